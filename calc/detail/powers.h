@@ -1,0 +1,35 @@
+// Exact powers of ten for the fast paths of the number conversions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "calc/detail/uint128.h"
+
+namespace feecalc::detail {
+
+// 10^0 .. 10^38, every power of ten below 2^128.
+inline constexpr std::array<u128, 39> kPowersOf10 = [] {
+    std::array<u128, 39> powers{};
+    u128 power = 1;
+    for (auto& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// 10^0 .. 10^22, every power of ten a double holds exactly.
+inline constexpr std::array<double, 23> kExactDoublePowersOf10 = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+// Number of decimal digits of value; 1 for zero.
+inline int decimalDigits(u128 value) {
+    int digits = 1;
+    while (digits < 39 && value >= kPowersOf10[digits]) ++digits;
+    return digits;
+}
+
+}  // namespace feecalc::detail

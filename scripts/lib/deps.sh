@@ -1,0 +1,24 @@
+# Installs with apt-get the Debian packages that are missing; sourced by scripts/run and scripts/test.
+# Usage: install_missing PACKAGE...
+install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# What building the library and its tests needs.
+BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+# What the window needs to build and to show Chinese texts in Song and Hei faces.
+UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
+# What running the window without a desktop and testing it needs.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# The fuzzer and the sanitizers.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
