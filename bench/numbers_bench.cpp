@@ -1,1 +1,155 @@
-int main() { return 0; }
+// The number texts and the calculation beside the standard library's own conversions, in one run.
+// Goals: parseNumber within 2x of std::from_chars on the realistic box texts, formatNumber no
+// slower than snprintf("%.13g"), one calculateFees under 5 microseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/fees.h"
+#include "calc/float_env.h"
+#include "calc/memory_sheet.h"
+#include "calc/numbers.h"
+
+namespace {
+
+// What clerks type into the boxes: prices, areas, rates, full-width digits from an input method,
+// stray spaces and units, and now and then a long paste.
+const std::vector<std::string> kBoxTexts = {
+    "300000", "1234.5", "90.25", "１２３４．５", " 88", "12.50元", "320000", "200000", "30", "90",
+    "1500000", "88.6", "0.015", "4500", "2700.00", "１２５", "65", "123456789012345678901234",
+    "3.14159265358979323846264338", "99999999.99",
+};
+
+// The texts std::from_chars can read at all: plain ASCII, no leading space.
+std::vector<std::string> asciiOnly() {
+    std::vector<std::string> texts;
+    for (const auto& text : kBoxTexts) {
+        bool ascii = true;
+        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != ' ';
+        if (ascii) texts.push_back(text);
+    }
+    return texts;
+}
+
+void BM_parseNumber(benchmark::State& state, const std::vector<std::string>& texts) {
+    for (auto _ : state)
+        for (const auto& text : texts) benchmark::DoNotOptimize(feecalc::parseNumber(text));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+void BM_fromChars(benchmark::State& state, const std::vector<std::string>& texts) {
+    for (auto _ : state)
+        for (const auto& text : texts) {
+            double value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+void BM_strtod(benchmark::State& state, const std::vector<std::string>& texts) {
+    for (auto _ : state)
+        for (const auto& text : texts) benchmark::DoNotOptimize(std::strtod(text.c_str(), nullptr));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+// Amounts as the fee boxes show them: whole yuan, prices with fen, rates, totals.
+std::vector<double> realisticAmounts() {
+    std::mt19937_64 random(20261212);
+    std::vector<double> amounts;
+    for (int i = 0; i < 256; ++i) {
+        switch (i % 4) {
+        case 0: amounts.push_back(static_cast<double>(random() % 10'000'000)); break;
+        case 1: amounts.push_back(static_cast<double>(random() % 100'000'000) / 100); break;
+        case 2: amounts.push_back(static_cast<double>(random() % 1'000'000) * 0.015); break;
+        default: amounts.push_back(static_cast<double>(random() % 100'000) / 7); break;
+        }
+    }
+    return amounts;
+}
+
+// Any finite double, drawn as random bit patterns: mostly huge or tiny exponents.
+std::vector<double> randomDoubles() {
+    std::mt19937_64 random(4242);
+    std::vector<double> values;
+    while (values.size() < 256) {
+        std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    return values;
+}
+
+void BM_formatNumber(benchmark::State& state, const std::vector<double>& values) {
+    for (auto _ : state)
+        for (double value : values) benchmark::DoNotOptimize(feecalc::formatNumber(value));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+
+void BM_snprintf13g(benchmark::State& state, const std::vector<double>& values) {
+    char buffer[40];
+    for (auto _ : state)
+        for (double value : values) {
+            std::snprintf(buffer, sizeof buffer, "%.13g", value);
+            benchmark::DoNotOptimize(std::string(buffer));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+
+void BM_toChars13(benchmark::State& state, const std::vector<double>& values) {
+    char buffer[40];
+    for (auto _ : state)
+        for (double value : values) {
+            auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13).ptr;
+            benchmark::DoNotOptimize(std::string(buffer, end));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+
+void BM_calculateFees(benchmark::State& state) {
+    feecalc::MemorySheet sheet;
+    sheet.writeText("编辑框9", "320000");
+    sheet.writeText("编辑框10", "300000");
+    sheet.writeText("编辑框11", "200000");
+    sheet.writeText("编辑框16", "30");
+    sheet.writeText("编辑框17", "90");
+    for (const char* option : {"选择框3", "选择框2", "选择框7", "单选框1"}) sheet.setChecked(option, true);
+    for (auto _ : state) feecalc::calculateFees(sheet);
+}
+
+const std::vector<std::string> kAscii = asciiOnly();
+const std::vector<double> kAmounts = realisticAmounts();
+const std::vector<double> kRandom = randomDoubles();
+
+BENCHMARK_CAPTURE(BM_parseNumber, box_texts, kBoxTexts);
+BENCHMARK_CAPTURE(BM_fromChars, box_texts, kBoxTexts);
+BENCHMARK_CAPTURE(BM_strtod, box_texts, kBoxTexts);
+BENCHMARK_CAPTURE(BM_parseNumber, ascii_box_texts, kAscii);
+BENCHMARK_CAPTURE(BM_fromChars, ascii_box_texts, kAscii);
+BENCHMARK_CAPTURE(BM_strtod, ascii_box_texts, kAscii);
+BENCHMARK_CAPTURE(BM_formatNumber, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_snprintf13g, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_toChars13, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_formatNumber, random_doubles, kRandom);
+BENCHMARK_CAPTURE(BM_snprintf13g, random_doubles, kRandom);
+BENCHMARK_CAPTURE(BM_toChars13, random_doubles, kRandom);
+BENCHMARK(BM_calculateFees);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    feecalc::resetFloatingPoint();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,11 +28,16 @@ class FoldedText {
 public:
     static constexpr char kOther = '\0';
 
-    explicit FoldedText(std::string_view text) : text_(text) {}
+    explicit FoldedText(std::string_view text) : text_(text), current_(at(0)) {}
 
-    char peek() const { return at(pos_).character; }
-    void advance() { pos_ += at(pos_).length; }
-    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return current_.character; }
+    void advance() {
+        pos_ += current_.length;
+        if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) < 0x80)
+            current_ = {text_[pos_], 1};
+        else
+            current_ = at(pos_);
+    }
 
     // True when the text from here continues with word; consumes nothing.
     bool continuesWith(std::string_view word) const {
@@ -71,12 +76,19 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    Folded current_;
 };
+
+int bitWidth(u128 value) {
+    auto high = static_cast<std::uint64_t>(value >> 64);
+    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// A scanned number: digits times 10^exponent, at most 24 significant digits, no trailing zeros.
+// A scanned number: digits times 10^exponent, at most 24 significant digits. Trailing zeros stay:
+// beyond the exponent limits the value is infinite or zero with them or without.
 struct Decimal {
     u128 digits = 0;
     std::int64_t exponent = 0;
@@ -84,8 +96,9 @@ struct Decimal {
 
 // Returns false when no mantissa follows; otherwise the number that the text begins with.
 bool scanNumber(FoldedText& text, Decimal& out) {
-    u128 digits = 0;
-    int significant = 0;           // significant digits held in digits, at most 25
+    std::uint64_t head = 0;        // the first 19 significant digits
+    u128 digits = 0;               // all significant digits held, once there are more than 19
+    int significant = 0;           // significant digits held, at most 25
     std::int64_t exponent = 0;     // decimal exponent of the last digit held
     bool anyDigit = false;
 
@@ -95,8 +108,12 @@ bool scanNumber(FoldedText& text, Decimal& out) {
             if (fraction) --exponent;  // a leading zero only moves the point
             return;
         }
-        if (significant <= kKeptDigits) {
-            digits = digits * 10 + static_cast<unsigned>(digit);
+        if (significant < 19) {
+            head = head * 10 + static_cast<unsigned>(digit);
+            ++significant;
+            if (fraction) --exponent;
+        } else if (significant <= kKeptDigits) {
+            digits = (significant == 19 ? u128{head} : digits) * 10 + static_cast<unsigned>(digit);
             ++significant;
             if (fraction) --exponent;
         } else if (!fraction) {
@@ -119,6 +136,7 @@ bool scanNumber(FoldedText& text, Decimal& out) {
         }
     }
     if (!anyDigit) return false;
+    if (significant <= 19) digits = head;
 
     // The 25th significant digit rounds the 24th half up.
     if (significant > kKeptDigits) {
@@ -148,20 +166,15 @@ bool scanNumber(FoldedText& text, Decimal& out) {
         }
     }
 
-    while (digits != 0 && digits % 10 == 0) {
-        digits /= 10;
-        ++exponent;
-    }
     out = {digits, exponent};
     return true;
 }
 
 // Returns (q + f) * 2^exp2 rounded to the nearest double, where 0 <= f < 1 and f > 0 exactly when
 // sticky; a value exactly halfway between two doubles takes the smaller magnitude. Requires
-// q < 2^126, and q >= 2^64 whenever sticky is set.
+// q < 2^126, and q >= 2^54 whenever sticky is set, so that the halfway bit lies within q.
 double roundScaled(u128 q, bool sticky, int exp2) {
-    auto high = static_cast<std::uint64_t>(q >> 64);
-    int width = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(q));
+    int width = bitWidth(q);
     int leading = width - 1 + exp2;  // binary exponent of the leading bit
     if (leading > 1023) return std::numeric_limits<double>::infinity();
     int keep = leading >= -1022 ? 53 : leading + 1075;  // bits of weight 2^-1074 and above
@@ -178,21 +191,36 @@ double roundScaled(u128 q, bool sticky, int exp2) {
 // Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude.
 // Requires digits != 0 and |exponent| <= 5200.
 double nearestDouble(u128 digits, std::int64_t exponent) {
+    // Integer values that fit 128 bits: round the integer itself.
+    if (exponent >= 0 && exponent <= 19 && digits >> 64 == 0) {
+        u128 value = digits * detail::kPowersOf10[exponent];
+        if (value >> 53 == 0) return static_cast<double>(static_cast<std::uint64_t>(value));
+        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
+        return roundScaled(value, false, 0);
+    }
     int count = detail::decimalDigits(digits);
     if (count - 1 + exponent >= 309) return std::numeric_limits<double>::infinity();
     if (count + exponent <= -324) return 0.0;  // below 10^-324, less than half the smallest subnormal
     int k = static_cast<int>(exponent);
-
-    // Integer values that fit 128 bits: round the integer itself.
-    if (k >= 0 && k < 39 && digits <= std::numeric_limits<u128>::max() / detail::kPowersOf10[k]) {
+    if (k >= 0 && count + k <= 38) {
         u128 value = digits * detail::kPowersOf10[k];
-        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
+        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
         return roundScaled(value, false, 0);
     }
     // Exact numerator and denominator within the double range: one correctly rounded division.
     // A halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
     if (k < 0 && k >= -22 && digits < (u128{1} << 53))
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-k];
+    // digits / 10^m = (digits / 5^m) * 2^-m, and 5^m fits 64 bits: a quotient of 63 or 64 bits.
+    if (k < 0 && k >= -27) {
+        int m = -k;
+        auto five = static_cast<std::uint64_t>(detail::kPowersOf5[m]);
+        int scale = 63 + std::bit_width(five) - bitWidth(digits);
+        u128 numerator = scale >= 0 ? digits << scale : digits >> -scale;
+        bool lost = scale < 0 && (digits & ((u128{1} << -scale) - 1)) != 0;
+        u128 quotient = numerator / five;
+        return roundScaled(quotient, lost || numerator % five != 0, -scale - m);
+    }
 
     BigUnsigned value(digits);
     if (k >= 0) {
@@ -221,9 +249,11 @@ double parseNumber(std::string_view text) {
     }
 
     // The texts formatNumber writes for infinities and NaNs read back as what they show.
-    if (folded.continuesWith("1.#INF"))
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (folded.continuesWith("1.#IND") || folded.continuesWith("1.#QNAN")) return detail::defaultNan();
+    if (folded.peek() == '1' && folded.continuesWith("1.#")) {
+        if (folded.continuesWith("1.#INF"))
+            return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        if (folded.continuesWith("1.#IND") || folded.continuesWith("1.#QNAN")) return detail::defaultNan();
+    }
 
     Decimal number;
     if (!scanNumber(folded, number)) return 0.0;

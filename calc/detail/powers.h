@@ -19,6 +19,17 @@ inline constexpr std::array<u128, 39> kPowersOf10 = [] {
     return powers;
 }();
 
+// 5^0 .. 5^27, every power of five below 2^64.
+inline constexpr std::array<u128, 28> kPowersOf5 = [] {
+    std::array<u128, 28> powers{};
+    u128 power = 1;
+    for (auto& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
 // 10^0 .. 10^22, every power of ten a double holds exactly.
 inline constexpr std::array<double, 23> kExactDoublePowersOf10 = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
