@@ -1,0 +1,35 @@
+// The application object, and the fatal errors that end the program.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace feecalc::ui {
+
+// The exit code after a fatal error; the shell sees 255.
+inline constexpr int kFatalExitCode = -1;
+
+// Tells the user of a fatal error in a modal box with the error icon and one OK button, then
+// makes every running event loop end with kFatalExitCode. Returns kFatalExitCode. A second fatal
+// error while the box is open cannot be shown: it writes one line on stderr and ends the process
+// at once with the same code.
+int reportFatalError(const QString& message);
+
+// Returns true once reportFatalError has run: the program must end with kFatalExitCode.
+bool fatalErrorReported();
+
+// The QApplication of the calculator. A std::bad_alloc that escapes an event handler or a slot is
+// a fatal error: the box is shown and the event loop ends with kFatalExitCode. A small reserve of
+// memory is held from the start and given back before the box is built.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The message of a fatal error for memory that cannot be obtained.
+QString outOfMemoryMessage();
+
+}  // namespace feecalc::ui

@@ -1,0 +1,37 @@
+#include "ui/startup.h"
+
+#include <new>
+
+#include <QApplication>
+#include <QWindow>
+
+#include "calc/float_env.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/taskbar.h"
+
+namespace feecalc::ui {
+
+int runCalculator(std::span<const ControlRow> rows) {
+    try {
+        // Step 2: the window description.
+        if (const auto problem = tableProblem(rows))
+            return reportFatalError(QStringLiteral("计算器窗口的描述有误（%1），程序无法启动。")
+                                        .arg(QString::fromStdString(*problem)));
+        // Step 3: the arithmetic the fee rules rely on, for the rest of the run.
+        feecalc::resetFloatingPoint();
+        // Step 4: the window, complete before it is first shown.
+        MainWindow window(rows);
+        keepOffTaskbar(window);
+        window.show();
+        if (!window.windowHandle() || !window.windowHandle()->handle())
+            return reportFatalError(QStringLiteral("无法创建计算器窗口，程序无法启动。"));
+        // Step 5: the event loop, until the window is closed.
+        const int code = QApplication::exec();
+        return fatalErrorReported() ? kFatalExitCode : code;
+    } catch (const std::bad_alloc&) {
+        return reportFatalError(outOfMemoryMessage());
+    }
+}
+
+}  // namespace feecalc::ui
