@@ -35,6 +35,8 @@ int reportFatalError(const QString& message) {
 
 bool fatalErrorReported() { return reported; }
 
+void clearFatalError() { reported = false; }
+
 QString outOfMemoryMessage() { return QStringLiteral("内存不足，计算器无法继续运行。"); }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {

@@ -15,8 +15,10 @@ inline constexpr int kFatalExitCode = -1;
 // at once with the same code.
 int reportFatalError(const QString& message);
 
-// Returns true once reportFatalError has run: the program must end with kFatalExitCode.
+// Returns true once reportFatalError has run since the last clearFatalError: the program must end
+// with kFatalExitCode.
 bool fatalErrorReported();
+void clearFatalError();
 
 // The QApplication of the calculator. A std::bad_alloc that escapes an event handler or a slot is
 // a fatal error: the box is shown and the event loop ends with kFatalExitCode. A small reserve of

@@ -13,6 +13,7 @@
 namespace feecalc::ui {
 
 int runCalculator(std::span<const ControlRow> rows) {
+    clearFatalError();
     try {
         // Step 2: the window description.
         if (const auto problem = tableProblem(rows))
@@ -26,9 +27,10 @@ int runCalculator(std::span<const ControlRow> rows) {
         window.show();
         if (!window.windowHandle() || !window.windowHandle()->handle())
             return reportFatalError(QStringLiteral("无法创建计算器窗口，程序无法启动。"));
+        if (fatalErrorReported())  // memory ran out while the window was being shown
+            return kFatalExitCode;
         // Step 5: the event loop, until the window is closed.
-        const int code = QApplication::exec();
-        return fatalErrorReported() ? kFatalExitCode : code;
+        return QApplication::exec();
     } catch (const std::bad_alloc&) {
         return reportFatalError(outOfMemoryMessage());
     }

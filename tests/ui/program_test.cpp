@@ -1,0 +1,156 @@
+// The real program on a virtual X server without a window manager, started by the test: where its
+// window opens, what a desktop learns about it, and how the process ends.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "x11_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using feecalc::x11::Child;
+using feecalc::x11::Connection;
+using feecalc::x11::Exit;
+using feecalc::x11::VirtualScreen;
+
+// A home and runtime folder of the program's own, to see that it writes nothing.
+class ScratchHome {
+public:
+    ScratchHome() {
+        std::string pattern = (fs::temp_directory_path() / "feecalc-home-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        fs::create_directory(home());
+        fs::create_directory(runtime());
+        fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
+    }
+    ~ScratchHome() { fs::remove_all(root_); }
+    fs::path home() const { return root_ / "home"; }
+    fs::path runtime() const { return root_ / "run"; }
+    std::vector<std::string> leftBehind() const {
+        std::vector<std::string> files;
+        for (const fs::path& folder : {home(), runtime()})
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                files.push_back(entry.path().string());
+        return files;
+    }
+
+private:
+    fs::path root_;
+};
+
+std::vector<std::string> programEnvironment(const ScratchHome& scratch) {
+    return {"HOME=" + scratch.home().string(), "XDG_RUNTIME_DIR=" + scratch.runtime().string(), "PATH=/usr/bin:/bin",
+            "LC_ALL=C.UTF-8", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+}
+
+std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint32_t> result(bytes.size() / 4);
+    std::memcpy(result.data(), bytes.data(), result.size() * 4);
+    return result;
+}
+
+TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
+    VirtualScreen screen(1024, 768);
+    Connection x(screen.display());
+    ScratchHome scratch;
+    auto environment = programEnvironment(scratch);
+    environment.push_back("DISPLAY=" + screen.display());
+    Child program(FEECALC_PROGRAM, environment);
+
+    const auto window = x.waitForMappedWindow(std::chrono::steady_clock::now() + 30s);
+    ASSERT_TRUE(window.has_value()) << "no window was mapped";
+
+    // Step 1: place and client size. Without a window manager there is no frame, so the
+    // outer top-left of a 551 x 537 dialog is the client's top-left.
+    const feecalc::x11::Geometry geometry = x.geometry(*window);
+    EXPECT_EQ(geometry.x, 236);
+    EXPECT_EQ(geometry.y, 115);
+    EXPECT_EQ(geometry.width, 544);
+    EXPECT_EQ(geometry.height, 512);
+
+    // Step 2: what the window tells a desktop.
+    const auto title = x.property(*window, "_NET_WM_NAME");
+    EXPECT_EQ(std::string(title.begin(), title.end()), "二手房过户税费计算器（岫澜专用）\r\n");
+
+    const auto states = words(x.property(*window, "_NET_WM_STATE"));
+    EXPECT_NE(std::find(states.begin(), states.end(), x.atom("_NET_WM_STATE_SKIP_TASKBAR")), states.end());
+
+    const auto sizeHints = words(x.property(*window, "WM_NORMAL_HINTS"));
+    ASSERT_GE(sizeHints.size(), 9u);
+    constexpr std::uint32_t kMinSize = 16, kMaxSize = 32;
+    EXPECT_EQ(sizeHints[0] & (kMinSize | kMaxSize), kMinSize | kMaxSize);
+    EXPECT_EQ(std::vector<std::uint32_t>(sizeHints.begin() + 5, sizeHints.begin() + 9),
+              (std::vector<std::uint32_t>{544, 512, 544, 512}));
+
+    const auto motif = words(x.property(*window, "_MOTIF_WM_HINTS"));
+    ASSERT_GE(motif.size(), 3u);
+    constexpr std::uint32_t kAll = 1, kMinimize = 8, kMaximize = 16, kClose = 32, kMaximizeBox = 64;
+    EXPECT_EQ(motif[1] & (kAll | kMinimize | kMaximize | kClose), kMinimize | kClose);
+    EXPECT_EQ(motif[2] & (kAll | kMaximizeBox), 0u);
+
+    std::vector<std::uint32_t> iconSizes;
+    const auto icon = words(x.property(*window, "_NET_WM_ICON"));
+    for (std::size_t i = 0; i + 1 < icon.size(); i += 2 + std::size_t{icon[i]} * icon[i + 1])
+        iconSizes.push_back(icon[i]);
+    for (std::uint32_t size : {16u, 32u, 48u})
+        EXPECT_NE(std::find(iconSizes.begin(), iconSizes.end(), size), iconSizes.end()) << size;
+
+    // Step 3: the button face shows once the window has painted.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (x.pixel(*window, 2, 2) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_NE(x.pixel(*window, 2, 2), 0u) << "the window stayed blank";
+
+    // Step 4: the close box ends the process with 0, leaving nothing behind.
+    x.requestClose(*window);
+    const Exit exit = program.wait(20s);
+    EXPECT_FALSE(exit.timedOut);
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_EQ(exit.standardError, "");
+    EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
+}
+
+TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> extraEnvironment;
+        bool oneLineOnly;
+    } const cases[] = {
+        {"DISPLAY not set", {}, true},
+        {"DISPLAY not set, X11 asked for", {"QT_QPA_PLATFORM=xcb"}, true},
+        {"no server at the display", {"DISPLAY=:4093"}, true},
+        {"not a display name", {"DISPLAY=nowhere"}, true},
+        {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=nosuchplatform"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchHome scratch;
+        auto environment = programEnvironment(scratch);
+        environment.insert(environment.end(), c.extraEnvironment.begin(), c.extraEnvironment.end());
+        Child program(FEECALC_PROGRAM, environment);
+        const Exit exit = program.wait(20s);
+        EXPECT_TRUE(exit.exited) << "ended by signal " << exit.signal;
+        EXPECT_EQ(exit.code, 255);
+        const std::string& text = exit.standardError;
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        const std::size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+        EXPECT_EQ(text.compare(lastLine, 23, "cannot open a display: "), 0) << text;
+        if (c.oneLineOnly) {
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        }
+        EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace

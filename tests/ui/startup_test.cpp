@@ -1,0 +1,155 @@
+// Start-up and the fatal errors, in the test's own process: the error box is answered by a
+// watchdog that presses its OK button.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#include <fpu_control.h>
+#define FEECALC_HAS_X87 1
+#endif
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/application.h"
+#include "ui/main_window.h"
+#include "ui/startup.h"
+
+namespace {
+
+using namespace feecalc::ui;
+
+// What the error box showed, and whether a calculator window was on screen beside it.
+struct SeenBox {
+    bool shown = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool hasOk = false;
+    QString text;
+    bool calculatorVisible = false;
+};
+
+MainWindow* visibleCalculator() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<MainWindow*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Polls every few milliseconds until check returns true; gives up after ten seconds by ending
+// every event loop with 99, which no assertion expects.
+void pollUntil(std::function<bool()> check) {
+    auto* timer = new QTimer(qApp);
+    auto* deadline = new QElapsedTimer;
+    deadline->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, check] {
+        if (check() || deadline->elapsed() > 10000) {
+            if (deadline->elapsed() > 10000)
+                QCoreApplication::exit(99);
+            timer->stop();
+            timer->deleteLater();
+            delete deadline;
+        }
+    });
+    timer->start(5);
+}
+
+void answerErrorBox(SeenBox& seen) {
+    pollUntil([&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        seen.shown = true;
+        seen.icon = box->icon();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        seen.hasOk = box->button(QMessageBox::Ok) != nullptr;
+        seen.text = box->text();
+        seen.calculatorVisible = visibleCalculator() != nullptr;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
+
+void expectErrorBox(const SeenBox& seen) {
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.hasOk);
+}
+
+TEST(StartUp, ShowsTheWindowWithTheArithmeticSetAndEndsWithZeroWhenClosed) {
+    std::fesetround(FE_UPWARD);
+#ifdef FEECALC_HAS_X87
+    fpu_control_t doublePrecision = (_FPU_DEFAULT & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+    _FPU_SETCW(doublePrecision);
+#endif
+    int rounding = -1;
+    unsigned controlWord = 0;
+    bool everyControlShown = false;
+    pollUntil([&] {
+        MainWindow* window = visibleCalculator();
+        if (!window)
+            return false;
+        rounding = std::fegetround();
+#ifdef FEECALC_HAS_X87
+        fpu_control_t word;
+        _FPU_GETCW(word);
+        controlWord = word;
+#endif
+        everyControlShown = true;
+        for (const ControlRow& row : kControlTable)
+            everyControlShown = everyControlShown && window->control(row.name)->isVisible();
+        window->close();
+        return true;
+    });
+
+    EXPECT_EQ(runCalculator(), 0);
+
+    EXPECT_EQ(rounding, FE_TONEAREST);
+#ifdef FEECALC_HAS_X87
+    EXPECT_EQ(controlWord, static_cast<unsigned>(_FPU_DEFAULT)) << std::hex << controlWord;
+#endif
+    EXPECT_TRUE(everyControlShown);
+    EXPECT_EQ(visibleCalculator(), nullptr);
+}
+
+TEST(StartUp, ABrokenWindowDescriptionShowsTheErrorBoxInsteadOfTheWindow) {
+    std::vector<ControlRow> rows(kControlTable.begin(), kControlTable.end());
+    rows[40].name = rows[39].name;
+    SeenBox seen;
+    answerErrorBox(seen);
+
+    EXPECT_EQ(runCalculator(rows), kFatalExitCode);
+
+    expectErrorBox(seen);
+    EXPECT_TRUE(seen.text.contains(QString::fromUtf8(rows[39].name.data(), rows[39].name.size())))
+        << seen.text.toStdString();
+    EXPECT_FALSE(seen.calculatorVisible);
+    EXPECT_EQ(visibleCalculator(), nullptr);
+}
+
+TEST(StartUp, MemoryRunningOutInAHandlerShowsTheErrorBoxAndEndsTheLoopWithMinusOne) {
+    QPushButton button(QStringLiteral("计算"));
+    QObject::connect(&button, &QPushButton::clicked, [] { throw std::bad_alloc(); });
+    button.show();
+    SeenBox seen;
+    answerErrorBox(seen);
+    QTimer::singleShot(0, &button, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
+
+    EXPECT_EQ(QApplication::exec(), kFatalExitCode);
+
+    expectErrorBox(seen);
+    EXPECT_EQ(seen.text, outOfMemoryMessage());
+    EXPECT_TRUE(fatalErrorReported());
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "x11_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace feecalc::x11 {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// Starts program with arguments and environment; the child's descriptor keep stays open under
+// the same number, and errorTo (if not -1) becomes its standard error.
+pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment, int keep, int errorTo) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keep >= 0) {
+        // Duplicating a descriptor onto itself clears its close-on-exec flag.
+        posix_spawn_file_actions_adddup2(&actions, keep, keep);
+    }
+    if (errorTo >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorTo, STDERR_FILENO);
+    auto argv = pointers(arguments);
+    auto envp = pointers(environment);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
+    return pid;
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+}  // namespace
+
+VirtualScreen::VirtualScreen(int width, int height) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe for Xvfb");
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.emplace_back(*variable);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                  "-br", "-noreset"},
+                 environment, fds[1], devNull);
+    close(devNull);
+    close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+VirtualScreen::~VirtualScreen() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+Child::Child(const std::string& program, const std::vector<std::string>& environment) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    pid_ = spawn({program}, environment, -1, fds[1]);
+    close(fds[1]);
+    errorPipe_ = fds[0];
+}
+
+Child::~Child() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (errorPipe_ >= 0)
+        close(errorPipe_);
+}
+
+Exit Child::wait(std::chrono::milliseconds timeout) {
+    Exit result;
+    const auto deadline = Clock::now() + timeout;
+    int status = 0;
+    rusage usage{};
+    pid_t ended = 0;
+    while ((ended = wait4(pid_, &status, WNOHANG, &usage)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended == 0) {
+        result.timedOut = true;
+        kill(pid_, SIGKILL);
+        wait4(pid_, &status, 0, &usage);
+    }
+    pid_ = -1;
+    result.exited = WIFEXITED(status);
+    result.code = result.exited ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.peakResidentKb = usage.ru_maxrss;
+    result.standardError = readAll(errorPipe_);
+    return result;
+}
+
+Connection::Connection(const std::string& display) {
+    int screenNumber = 0;
+    connection_ = xcb_connect(display.c_str(), &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        xcb_disconnect(connection_);
+        throw std::runtime_error("cannot connect to " + display);
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    root_ = screens.data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+}
+
+Connection::~Connection() { xcb_disconnect(connection_); }
+
+xcb_atom_t Connection::atom(const char* name) const {
+    auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return result;
+}
+
+std::optional<xcb_window_t> Connection::waitForMappedWindow(Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        std::optional<xcb_window_t> mapped;
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (map->event == root_ && !map->override_redirect)
+                mapped = map->window;
+        }
+        std::free(event);
+        if (mapped)
+            return mapped;
+    }
+    return std::nullopt;
+}
+
+Geometry Connection::geometry(xcb_window_t window) const {
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+    Geometry result{place ? place->dst_x : 0, place ? place->dst_y : 0, size ? size->width : 0, size ? size->height : 0};
+    std::free(size);
+    std::free(place);
+    return result;
+}
+
+std::vector<std::uint8_t> Connection::property(xcb_window_t window, const char* name) const {
+    auto cookie = xcb_get_property(connection_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    std::vector<std::uint8_t> bytes;
+    if (reply) {
+        const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
+        bytes.assign(data, data + xcb_get_property_value_length(reply));
+        std::free(reply);
+    }
+    return bytes;
+}
+
+std::uint32_t Connection::pixel(xcb_window_t window, int x, int y) const {
+    auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
+                                static_cast<std::int16_t>(y), 1, 1, ~0u);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+    std::uint32_t value = 0;
+    if (reply && xcb_get_image_data_length(reply) >= 4)
+        std::memcpy(&value, xcb_get_image_data(reply), 4);
+    std::free(reply);
+    return value & 0xffffff;
+}
+
+void Connection::requestClose(xcb_window_t window) const {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
+}  // namespace feecalc::x11
