@@ -1,0 +1,88 @@
+// Fuzz target for the number texts. Any bytes are read with parseNumber, and the value read (and
+// the first eight bytes taken as a double, whatever their bits) go through formatNumber and back:
+// the text must fit a box, use only the characters a box shows, and read back within 13
+// significant digits, or as the same infinity or the default NaN.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calc/float_env.h"
+#include "calc/numbers.h"
+
+namespace {
+
+constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+[[noreturn]] void fail(const char* what, double value, const std::string& text) {
+    std::fprintf(stderr, "numbers_fuzz: %s\n  value 0x%016llx (%a, %.17g)\n  text \"%s\"\n", what,
+                 static_cast<unsigned long long>(bitsOf(value)), value, value, text.c_str());
+    std::abort();
+}
+
+// The text shown for value fits a box and reads back as what it shows.
+void checkShown(double value) {
+    const std::string shown = feecalc::formatNumber(value);
+    if (shown.empty() || shown.size() > 20) fail("formatNumber wrote no text or more than 20 characters", value, shown);
+    for (char c : shown)
+        if (c == '\0' || std::strchr("0123456789.-+e#INFDQA", c) == nullptr)
+            fail("formatNumber wrote a character outside its set", value, shown);
+
+    const double back = feecalc::parseNumber(shown);
+    if (std::isnan(value)) {
+        const char* want = bitsOf(value) == kDefaultNanBits ? "-1.#IND" : std::signbit(value) ? "-1.#QNAN" : "1.#QNAN";
+        if (shown != want) fail("a NaN has the wrong text", value, shown);
+        if (bitsOf(back) != kDefaultNanBits) fail("a NaN's text does not read back as the default NaN", value, shown);
+    } else if (std::isinf(value)) {
+        if (shown != (value > 0 ? "1.#INF" : "-1.#INF")) fail("an infinity has the wrong text", value, shown);
+        if (back != value) fail("an infinity's text does not read back as the same infinity", value, shown);
+    } else {
+        if (value == 0 && shown != "0") fail("zero is not shown as 0", value, shown);
+        // Half a unit in the 13th digit, a little more for the first rounding to 17 digits, and
+        // half the smallest subnormal for reading back below the normal range.
+        const long double error = std::fabs(static_cast<long double>(back) - static_cast<long double>(value));
+        const long double bound = 5.001e-13L * std::fabs(static_cast<long double>(value)) + 0x1p-1074L;
+        if (!std::isfinite(back) || error > bound) fail("the text does not read back within 13 digits", value, shown);
+    }
+}
+
+// roundWhole gives a whole number within a half (and the allowance) of a finite value.
+void checkWhole(double value) {
+    const double whole = feecalc::roundWhole(value);
+    if (std::isnan(value) || std::isinf(value)) {
+        if (bitsOf(whole) != bitsOf(value)) fail("roundWhole changed a NaN or an infinity", value, "");
+        return;
+    }
+    if (whole != std::trunc(whole)) fail("roundWhole left a fraction", value, "");
+    if (std::fabs(whole - value) > 0.5 + 1e-12) fail("roundWhole moved the value by more than a half", value, "");
+    if (std::signbit(whole) != std::signbit(value)) fail("roundWhole changed the sign", value, "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = (feecalc::resetFloatingPoint(), true);
+    (void)ready;
+
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const double value = feecalc::parseNumber(text);
+    if (std::isnan(value) && bitsOf(value) != kDefaultNanBits)
+        fail("parseNumber made a NaN other than the default", value, std::string(text));
+    checkShown(value);
+    checkWhole(value);
+
+    if (size >= 8) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, data, sizeof bits);
+        checkShown(std::bit_cast<double>(bits));
+        checkWhole(std::bit_cast<double>(bits));
+    }
+    return 0;
+}
