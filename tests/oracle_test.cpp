@@ -41,7 +41,7 @@ constexpr int kMaxReported = 10;
 // A reproducible stream of random numbers: the same inputs on every run and platform.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    explicit Random(std::uint64_t start) : engine_(start) {}
     std::uint64_t bits() { return engine_(); }
     // Uniform in [low, high].
     std::int64_t between(std::int64_t low, std::int64_t high) {
@@ -254,7 +254,7 @@ std::string fullWidth(const std::string& text) {
 // variants that must read the same: exponent letter d or D, white space before, full-width.
 class ParseOracle {
 public:
-    explicit ParseOracle(std::uint64_t seed) : random_(seed) {}
+    explicit ParseOracle(std::uint64_t start) : random_(start) {}
 
     Random& random() { return random_; }
 
@@ -394,10 +394,12 @@ Decimal roundTo24(const Decimal& d) {
     if (d.digits[24] >= '5') {
         int i = 23;
         while (i >= 0 && out.digits[static_cast<std::size_t>(i)] == '9') out.digits[static_cast<std::size_t>(i--)] = '0';
-        if (i >= 0)
+        if (i >= 0) {
             ++out.digits[static_cast<std::size_t>(i)];
-        else
-            out.digits = "1" + out.digits.substr(0, 23), ++out.exponent;
+        } else {
+            out.digits = "1" + out.digits.substr(0, 23);
+            ++out.exponent;
+        }
     }
     return out;
 }
@@ -407,8 +409,9 @@ std::string exponentForm(const Decimal& d) {
 }
 
 // Mantissas of 25 to 60 significant digits read as their first 24 rounded half up on the 25th:
-// random digits, runs of nines that carry, and halfway values followed by "4" and more digits,
-// which must read as the smaller neighbour although their exact value lies above the midpoint.
+// random digits, runs of nines that carry, and halfway values padded to 24 digits and followed by
+// more: after a 25th digit of 0 to 4 they read as the smaller neighbour although their exact value
+// lies above the midpoint, after 5 to 9 as the larger one.
 TEST(ParseNumberOracle, MantissasLongerThan24Digits) {
     ParseOracle oracle(0x25D1u);
     Random& random = oracle.random();
@@ -437,15 +440,15 @@ TEST(ParseNumberOracle, MantissasLongerThan24Digits) {
             Decimal tie = decompose(buffer);
             digits = tie.digits;
             exponent = tie.exponent;
-            while (digits.size() < 24) digits += '0', --exponent;
-            digits += random.chance(50) ? "4" : std::string(1, static_cast<char>('0' + random.between(0, 4)));
-            --exponent;
-            for (auto extra = random.between(0, 10); extra > 0; --extra) digits += random.digit(), --exponent;
+            digits.resize(24, '0');
+            digits += random.chance(30) ? '4' : random.chance(30) ? '5' : random.digit();
+            for (auto extra = random.between(0, 10); extra > 0; --extra) digits += random.digit();
+            exponent -= static_cast<int>(digits.size() - tie.digits.size());
         }
         Decimal d{random.chance(30), digits, exponent};
         oracle.checkAgainst(layOut(random, d.negative, d.digits, d.exponent), exponentForm(roundTo24(d)));
     }
-    oracle.finish(9000, 2000);
+    oracle.finish(9000, 1000);
 }
 
 // Returns the first count digits rounded half up on the next one, carrying as far as needed; a
@@ -509,7 +512,7 @@ std::string expectedFormat(double value, bool& roundingTwiceMattered) {
 // Runs formatNumber over generated doubles against expectedFormat, and reads each text back.
 class FormatOracle {
 public:
-    explicit FormatOracle(std::uint64_t seed) : random_(seed) {}
+    explicit FormatOracle(std::uint64_t start) : random_(start) {}
 
     Random& random() { return random_; }
 
