@@ -61,9 +61,11 @@ QWidget* makeEditBox(QWidget* parent) {
     return edit;
 }
 
+// The sizes a title bar, a task switcher and a window list draw; the larger images of the artwork
+// are installed for launchers and would only cost start-up time here.
 QIcon programIcon() {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/feecalc/feecalc-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -91,7 +91,8 @@ VirtualScreen::VirtualScreen(int width, int height) {
         waitpid(pid_, nullptr, 0);
         throw std::runtime_error("Xvfb did not start");
     }
-    display_ = ":" + number.substr(0, number.find('\n'));
+    display_ = ":";
+    display_.append(number, 0, number.find('\n'));
 }
 
 VirtualScreen::~VirtualScreen() {
