@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -91,8 +92,9 @@ VirtualScreen::VirtualScreen(int width, int height) {
         waitpid(pid_, nullptr, 0);
         throw std::runtime_error("Xvfb did not start");
     }
-    display_ = ":";
-    display_.append(number, 0, number.find('\n'));
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", std::atoi(number.c_str()));
+    display_ = name;
 }
 
 VirtualScreen::~VirtualScreen() {
