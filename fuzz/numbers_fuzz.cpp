@@ -61,7 +61,11 @@ void checkWhole(double value) {
         return;
     }
     if (whole != std::trunc(whole)) fail("roundWhole left a fraction", value, "");
-    if (std::fabs(whole - value) > 0.5 + 1e-12) fail("roundWhole moved the value by more than a half", value, "");
+    // The allowance is added to the magnitude and the sum rounded to a double, so a value just
+    // short of a half may move by the allowance plus that rounding.
+    const double magnitude = std::fabs(value);
+    const double ulp = std::nextafter(magnitude, INFINITY) - magnitude;
+    if (std::fabs(whole - value) > 0.5 + 1e-12 + ulp) fail("roundWhole moved the value by more than a half", value, "");
     if (std::signbit(whole) != std::signbit(value)) fail("roundWhole changed the sign", value, "");
 }
 
