@@ -12,7 +12,12 @@
 #include <QScreen>
 
 #include "ui/fonts.h"
+#include "ui/handlers.h"
+#include "ui/loan_radio_button.h"
 #include "ui/separator_bar.h"
+#include "ui/whole_number_box.h"
+#include "ui/window_drag.h"
+#include "ui/window_keys.h"
 
 namespace feecalc::ui {
 
@@ -97,8 +102,11 @@ MainWindow::MainWindow(std::span<const ControlRow> rows) {
         controls_.emplace(row->name, widget);
     }
 
-    if (auto* calculate = qobject_cast<QPushButton*>(control("按钮1")))
-        QObject::connect(calculate, &QPushButton::clicked, this, [this] { calculateFees(*this); });
+    connectHandlers(*this);
+    if (QLineEdit* deedTax = box("编辑框1"))
+        makeWholeNumberBox(*deedTax);
+    installWindowKeys(*this, rows);
+    installWindowDrag(*this, rows);
 }
 
 QWidget* MainWindow::makeControl(const ControlRow& row) {
@@ -114,9 +122,7 @@ QWidget* MainWindow::makeControl(const ControlRow& row) {
         return check;
     }
     case Kind::RadioButton: {
-        // Both loan options may be unchecked, which Qt's exclusive radio buttons cannot show.
-        auto* radio = new QRadioButton(qtText(row.text), this);
-        radio->setAutoExclusive(false);
+        auto* radio = new LoanRadioButton(qtText(row.text), this);
         paintOnButtonFace(*radio);
         return radio;
     }

@@ -37,7 +37,8 @@ class MainWindow : public QWidget, public FeeSheet {
 public:
     // Builds every control of rows, which must pass tableProblem, in its initial state: boxes
     // empty, options unchecked, all visible and enabled. The window is fixed at 544 x 512, placed
-    // by windowPlace on the primary screen and not yet shown. "按钮1" runs calculateFees.
+    // by windowPlace on the primary screen and not yet shown. The handlers of kHandlers are bound,
+    // "编辑框1" takes whole numbers only, and the window's keys and dragging are in place.
     explicit MainWindow(std::span<const ControlRow> rows = kControlTable);
 
     // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the

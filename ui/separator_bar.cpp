@@ -1,14 +1,45 @@
 #include "ui/separator_bar.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace feecalc::ui {
+
+namespace {
+// Where the bar would go: every other pixel of what lies beneath, inverted. Drawing it twice
+// would give the picture back; taking it away repaints what it covers.
+class Ghost : public QWidget {
+public:
+    explicit Ghost(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(rect(), QBrush(Qt::white, Qt::Dense4Pattern));
+    }
+};
+}  // namespace
 
 SeparatorBar::SeparatorBar(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {
     setCursor(Qt::SizeVerCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+SeparatorBar::~SeparatorBar() {
+    if (tracking_)
+        qApp->removeEventFilter(this);
+}
+
+const QWidget* SeparatorBar::ghost() const { return tracking_ ? ghost_ : nullptr; }
 
 void SeparatorBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -20,6 +51,80 @@ void SeparatorBar::paintEvent(QPaintEvent*) {
     painter.fillRect(box.left(), box.top(), 1, box.height(), lit);
     painter.fillRect(box.left(), box.bottom(), box.width(), 1, shaded);
     painter.fillRect(box.right(), box.top(), 1, box.height(), shaded);
+}
+
+void SeparatorBar::mousePressEvent(QMouseEvent* event) {
+    if (tracking_) {
+        if (event->button() == Qt::RightButton)
+            endTracking();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && !QWidget::mouseGrabber() && parentWidget())
+        startTracking(qRound(event->globalPosition().y()));
+}
+
+void SeparatorBar::mouseMoveEvent(QMouseEvent* event) {
+    if (!tracking_)
+        return;
+    if (QWidget::mouseGrabber() != this) {
+        endTracking();
+        return;
+    }
+    ghost_->move(x(), ghostTop(*event));
+}
+
+void SeparatorBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (!tracking_ || event->button() != Qt::LeftButton)
+        return;
+    const int newTop = ghostTop(*event);
+    endTracking();
+    if (newTop != y())
+        Q_EMIT positionChanged(y(), newTop);
+}
+
+int SeparatorBar::ghostTop(const QMouseEvent& event) const {
+    const int lowest = std::max(0, parentWidget()->height() - height());
+    return std::clamp(y() + qRound(event.globalPosition().y()) - pressY_, 0, lowest);
+}
+
+void SeparatorBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && tracking_ && !isActiveWindow())
+        endTracking();
+    QWidget::changeEvent(event);
+}
+
+void SeparatorBar::hideEvent(QHideEvent* event) {
+    if (tracking_)
+        endTracking();
+    QWidget::hideEvent(event);
+}
+
+// While tracking, Esc ends it wherever the keyboard focus is; other keys go on as usual.
+bool SeparatorBar::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+        return false;
+    endTracking();
+    return true;
+}
+
+void SeparatorBar::startTracking(int pressY) {
+    tracking_ = true;
+    pressY_ = pressY;
+    if (!ghost_)
+        ghost_ = new Ghost(parentWidget());
+    ghost_->setGeometry(geometry());
+    ghost_->raise();
+    ghost_->show();
+    grabMouse();
+    qApp->installEventFilter(this);
+}
+
+void SeparatorBar::endTracking() {
+    tracking_ = false;
+    qApp->removeEventFilter(this);
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    ghost_->hide();
 }
 
 }  // namespace feecalc::ui

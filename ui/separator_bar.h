@@ -9,17 +9,46 @@ namespace feecalc::ui {
 // A rectangle filled with one colour and edged with a raised 1-pixel 3-D line: the palette's
 // light colour along the top and left, its dark colour along the bottom and right. It shows the
 // vertical-move cursor, takes the focus from the keyboard and never draws a focus mark.
+//
+// A left press, while no widget holds the mouse grab, starts tracking: the bar grabs the mouse
+// and a ghost of its size, an inverting half-tone, is drawn over it. The ghost follows the mouse
+// up and down only, its top kept between 0 and the parent's height less the bar's height. A
+// release of the left button, Esc, a right press, a lost grab, the window's deactivation or the
+// bar being hidden end the tracking and take the ghost away. Only a left release at a new height
+// emits positionChanged; the bar itself never moves.
 class SeparatorBar : public QWidget {
+    Q_OBJECT
 public:
     SeparatorBar(QColor fill, QWidget* parent);
+    ~SeparatorBar() override;
 
     QColor fill() const { return fill_; }
+    bool isTracking() const { return tracking_; }
+    // The ghost while tracking, else nullptr.
+    const QWidget* ghost() const;
+
+Q_SIGNALS:
+    // The top the bar had and the top of the ghost where the left button was released.
+    void positionChanged(int oldTop, int newTop);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void startTracking(int pressY);
+    void endTracking();
+    int ghostTop(const QMouseEvent& event) const;
+
     QColor fill_;
+    bool tracking_ = false;
+    int pressY_ = 0;  // the mouse's global y at the press
+    QWidget* ghost_ = nullptr;
 };
 
 }  // namespace feecalc::ui

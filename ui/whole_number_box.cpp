@@ -1,0 +1,105 @@
+#include "ui/whole_number_box.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace feecalc::ui {
+
+namespace {
+bool isSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Control characters do their usual editing; of the printable ones only a sign and digits stay.
+bool typeable(QChar c) { return c.unicode() < 32 || c == u'-' || isDigit(c); }
+
+QString typeableOnly(const QString& text) {
+    QString kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept), typeable);
+    return kept;
+}
+
+class WholeNumberFilter : public QObject {
+public:
+    explicit WholeNumberFilter(QLineEdit& box) : QObject(&box), box_(box) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return filterKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod: {
+            auto& input = *static_cast<QInputMethodEvent*>(event);
+            input.setCommitString(typeableOnly(input.commitString()), input.replacementStart(),
+                                  input.replacementLength());
+            return false;
+        }
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                tidy();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Keys outside the character range (Delete, the arrows, Home ...) edit as usual whatever text
+    // the platform gives them.
+    bool filterKey(QKeyEvent& key) {
+        if (key.text().isEmpty() || (key.key() >= Qt::Key_Escape && key.key() != Qt::Key_unknown))
+            return false;
+        const QString kept = typeableOnly(key.text());
+        if (kept == key.text())
+            return false;
+        if (!kept.isEmpty()) {
+            QKeyEvent typed(key.type(), key.key(), key.modifiers(), kept, key.isAutoRepeat(), key.count());
+            QCoreApplication::sendEvent(&box_, &typed);
+        }
+        return true;
+    }
+
+    void tidy() {
+        const QString text = wholeNumberText(box_.text());
+        if (text == box_.text())
+            return;
+        const int caret = box_.hasSelectedText() ? box_.selectionStart() : box_.cursorPosition();
+        box_.setText(text);
+        box_.setCursorPosition(std::min(caret, static_cast<int>(text.size())));
+    }
+
+    QLineEdit& box_;
+};
+}  // namespace
+
+QString wholeNumberText(const QString& text) {
+    auto c = text.begin();
+    while (c != text.end() && isSpace(*c))
+        ++c;
+    bool negative = false;
+    if (c != text.end() && (*c == u'-' || *c == u'+'))
+        negative = *c++ == u'-';
+    // Every magnitude past the 32-bit range ends at a limit, as it would from a 64-bit reading,
+    // so the reading may stop growing at 2^40, where ten times it cannot overflow.
+    constexpr std::int64_t kCeiling = std::int64_t{1} << 40;
+    std::int64_t magnitude = 0;
+    for (; c != text.end() && isDigit(*c); ++c)
+        magnitude = std::min(kCeiling, magnitude * 10 + (c->unicode() - u'0'));
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t value = std::clamp(negative ? -magnitude : magnitude, kLowest, kHighest);
+    return value == 0 ? QString() : QString::number(value);
+}
+
+void makeWholeNumberBox(QLineEdit& box) { box.installEventFilter(new WholeNumberFilter(box)); }
+
+}  // namespace feecalc::ui

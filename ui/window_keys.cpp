@@ -1,0 +1,152 @@
+#include "ui/window_keys.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "ui/main_window.h"
+
+namespace feecalc::ui {
+
+namespace {
+bool takesFocus(Kind kind) { return kind != Kind::Label && kind != Kind::TransparentLabel; }
+
+struct Place {
+    std::string_view name;
+    QWidget* widget;
+    Kind kind;
+};
+
+class WindowKeys : public QObject {
+public:
+    WindowKeys(MainWindow& window, std::span<const ControlRow> rows) : QObject(&window), window_(window) {
+        // Falling order of the table: the last row first.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            if (QWidget* widget = window.control(row->name))
+                order_.push_back({row->name, widget, row->kind});
+        window.installEventFilter(this);
+        for (const Place& place : order_)
+            place.widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return handleKey(*static_cast<QKeyEvent*>(event));
+        case QEvent::WindowActivate:
+            if (watched == &window_)
+                activated();
+            return false;
+        case QEvent::WindowDeactivate:
+            if (watched == &window_)
+                remembered_ = window_.focusWidget();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool isStop(const Place& place) const {
+        return takesFocus(place.kind) && place.widget->isVisibleTo(&window_) && place.widget->isEnabled();
+    }
+
+    // Returns the place of the focused control in the order, or order_.size() when none has it.
+    std::size_t focusedPlace() const {
+        const QWidget* focused = window_.focusWidget();
+        if (!focused || !focused->hasFocus())
+            return order_.size();
+        const auto found = std::find_if(order_.begin(), order_.end(), [focused](const Place& p) { return p.widget == focused; });
+        return static_cast<std::size_t>(found - order_.begin());
+    }
+
+    // Returns the first control after (step +1) or before (step -1) place that passes test,
+    // wrapping round and ending at place itself; nullptr when none does.
+    template <typename Test>
+    const Place* nextFrom(std::size_t place, int step, Test test) const {
+        const auto count = static_cast<std::ptrdiff_t>(order_.size());
+        for (std::ptrdiff_t i = 1; i <= count; ++i) {
+            const auto at = static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(place) + step * i) % count + count) % count);
+            if (test(order_[at]))
+                return &order_[at];
+        }
+        return nullptr;
+    }
+
+    bool handleKey(const QKeyEvent& key) {
+        const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        const bool shiftTab =
+            (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab) && modifiers == Qt::ShiftModifier;
+        if (shiftTab || (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier)) {
+            tab(shiftTab ? -1 : 1);
+            return true;
+        }
+        if (modifiers != Qt::NoModifier)
+            return false;
+        switch (key.key()) {
+        case Qt::Key_Escape:
+            window_.close();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            return arrow(-1);
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            return arrow(1);
+        default:
+            return false;
+        }
+    }
+
+    void tab(int step) {
+        const std::size_t place = focusedPlace();
+        if (place == order_.size())
+            return;
+        if (const Place* next = nextFrom(place, step, [this](const Place& p) { return isStop(p); }))
+            next->widget->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+
+    // Moves the loan choice when a radio button has the focus; other controls keep their arrows.
+    bool arrow(int step) {
+        const std::size_t place = focusedPlace();
+        if (place == order_.size() || order_[place].kind != Kind::RadioButton)
+            return false;
+        const Place* target = nextFrom(place, step, [this](const Place& p) { return p.kind == Kind::RadioButton && isStop(p); });
+        if (!target || target == &order_[place])
+            return true;
+        for (const Place& p : order_)
+            if (p.kind == Kind::RadioButton)
+                window_.setChecked(p.name, false);
+        window_.setChecked(target->name, true);
+        // A click of the checked radio button keeps it checked and raises its clicked.
+        auto* button = static_cast<QAbstractButton*>(target->widget);
+        button->click();
+        button->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    void activated() {
+        if (order_.empty())
+            return;
+        if (remembered_) {
+            remembered_->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+        if (const Place* first = nextFrom(order_.size() - 1, 1, [this](const Place& p) { return isStop(p); }))
+            first->widget->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    MainWindow& window_;
+    std::vector<Place> order_;
+    QPointer<QWidget> remembered_;
+};
+}  // namespace
+
+void installWindowKeys(MainWindow& window, std::span<const ControlRow> rows) { new WindowKeys(window, rows); }
+
+}  // namespace feecalc::ui
