@@ -87,10 +87,10 @@ int SeparatorBar::ghostTop(const QMouseEvent& event) const {
     return std::clamp(y() + qRound(event.globalPosition().y()) - pressY_, 0, lowest);
 }
 
-void SeparatorBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && tracking_ && !isActiveWindow())
+bool SeparatorBar::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate && tracking_)
         endTracking();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 void SeparatorBar::hideEvent(QHideEvent* event) {

@@ -54,9 +54,12 @@ public:
 
 private:
     // Keys outside the character range (Delete, the arrows, Home ...) edit as usual whatever text
-    // the platform gives them.
+    // the platform gives them, and so do Ctrl with a letter (select all, copy, paste ...), which
+    // types a control character where it types anything.
     bool filterKey(QKeyEvent& key) {
-        if (key.text().isEmpty() || (key.key() >= Qt::Key_Escape && key.key() != Qt::Key_unknown))
+        const auto modifiers = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (key.text().isEmpty() || (key.key() >= Qt::Key_Escape && key.key() != Qt::Key_unknown) ||
+            modifiers == Qt::ControlModifier)
             return false;
         const QString kept = typeableOnly(key.text());
         if (kept == key.text())

@@ -20,6 +20,8 @@ QString wholeNumberText(const QString& text);
 
 // Makes box a whole-number box. Typed characters below code 32 pass, and of the others only "-"
 // and "0" to "9"; the rest are dropped without a sound, text committed by an input method alike.
+// Keys that type no character (Delete, the arrows) and Ctrl with a key (select all, paste) keep
+// their usual meaning.
 // Pasted text and setText are not filtered. When the box loses the focus (a context menu opening
 // aside), its text becomes wholeNumberText of it with the caret where the selection began; a
 // text that already has that form is left untouched.

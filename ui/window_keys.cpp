@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
-#include <QPointer>
 
 #include "ui/main_window.h"
 
@@ -39,12 +38,8 @@ public:
         case QEvent::KeyPress:
             return handleKey(*static_cast<QKeyEvent*>(event));
         case QEvent::WindowActivate:
-            if (watched == &window_)
-                activated();
-            return false;
-        case QEvent::WindowDeactivate:
-            if (watched == &window_)
-                remembered_ = window_.focusWidget();
+            if (watched == &window_ && !window_.focusWidget())
+                focusFirstStop();
             return false;
         default:
             return false;
@@ -130,20 +125,18 @@ private:
         return true;
     }
 
-    void activated() {
+    // Later activations need nothing here: Qt keeps the window's focus widget over a deactivation
+    // and gives it the focus back. Under X a press on a control of an inactive window reaches the
+    // control before the activation and takes the focus first, as the click would after it.
+    void focusFirstStop() {
         if (order_.empty())
             return;
-        if (remembered_) {
-            remembered_->setFocus(Qt::ActiveWindowFocusReason);
-            return;
-        }
         if (const Place* first = nextFrom(order_.size() - 1, 1, [this](const Place& p) { return isStop(p); }))
             first->widget->setFocus(Qt::ActiveWindowFocusReason);
     }
 
     MainWindow& window_;
     std::vector<Place> order_;
-    QPointer<QWidget> remembered_;
 };
 }  // namespace
 
