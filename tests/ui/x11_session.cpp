@@ -102,11 +102,14 @@ VirtualScreen::~VirtualScreen() {
     waitpid(pid_, nullptr, 0);
 }
 
-Child::Child(const std::string& program, const std::vector<std::string>& environment) {
+Child::Child(const std::string& program, const std::vector<std::string>& environment,
+             const std::vector<std::string>& arguments) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
-    pid_ = spawn({program}, environment, -1, fds[1]);
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_ = spawn(command, environment, -1, fds[1]);
     close(fds[1]);
     errorPipe_ = fds[0];
 }
@@ -231,6 +234,64 @@ void Connection::requestClose(xcb_window_t window) const {
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
+}
+
+xcb_window_t Connection::requestor() {
+    if (requestor_ == 0) {
+        requestor_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, requestor_, root_, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    return requestor_;
+}
+
+void Connection::takeClipboard() {
+    xcb_set_selection_owner(connection_, requestor(), atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+std::optional<std::string> Connection::clipboardText(Clock::time_point deadline) {
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    // Step 1: wait for the copy to take the selection over.
+    for (;;) {
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, clipboard), nullptr);
+        const xcb_window_t window = owner ? owner->owner : XCB_NONE;
+        std::free(owner);
+        if (window != XCB_NONE && window != requestor())
+            break;
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Step 2: ask the owner for the text and wait for its answer.
+    const xcb_atom_t property = atom("FEECALC_CLIPBOARD");
+    xcb_convert_selection(connection_, requestor(), clipboard, atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    bool answered = false;
+    while (!answered && Clock::now() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+            answered = notify->requestor == requestor_ && notify->selection == clipboard;
+            if (answered && notify->property == XCB_NONE) {
+                std::free(event);
+                return std::nullopt;
+            }
+        }
+        std::free(event);
+    }
+    if (!answered)
+        return std::nullopt;
+    // Step 3: the answer waits in a property of the requesting window.
+    const auto bytes = this->property(requestor_, "FEECALC_CLIPBOARD");
+    xcb_delete_property(connection_, requestor_, property);
+    xcb_flush(connection_);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace feecalc::x11

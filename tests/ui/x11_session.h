@@ -44,7 +44,8 @@ struct Exit {
 // captured. Killed when destroyed if it is still running.
 class Child {
 public:
-    Child(const std::string& program, const std::vector<std::string>& environment);
+    Child(const std::string& program, const std::vector<std::string>& environment,
+          const std::vector<std::string>& arguments = {});
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -87,9 +88,19 @@ public:
     // Asks the window to close as the close box of a desktop does (WM_DELETE_WINDOW).
     void requestClose(xcb_window_t window) const;
 
+    // Makes a window of this connection the owner of the CLIPBOARD selection, so that a copy made
+    // afterwards by another client can be told from what was there before.
+    void takeClipboard();
+    // Waits until another client owns the CLIPBOARD selection, then returns its text as UTF-8;
+    // nothing if no other owner answers before the deadline.
+    std::optional<std::string> clipboardText(std::chrono::steady_clock::time_point deadline);
+
 private:
+    xcb_window_t requestor();
+
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+    xcb_window_t requestor_ = 0;
 };
 
 }  // namespace feecalc::x11
