@@ -56,7 +56,8 @@ private:
         const QWidget* focused = window_.focusWidget();
         if (!focused || !focused->hasFocus())
             return order_.size();
-        const auto found = std::find_if(order_.begin(), order_.end(), [focused](const Place& p) { return p.widget == focused; });
+        const auto found =
+            std::find_if(order_.begin(), order_.end(), [focused](const Place& p) { return p.widget == focused; });
         return static_cast<std::size_t>(found - order_.begin());
     }
 
@@ -66,7 +67,8 @@ private:
     const Place* nextFrom(std::size_t place, int step, Test test) const {
         const auto count = static_cast<std::ptrdiff_t>(order_.size());
         for (std::ptrdiff_t i = 1; i <= count; ++i) {
-            const auto at = static_cast<std::size_t>(((static_cast<std::ptrdiff_t>(place) + step * i) % count + count) % count);
+            const std::ptrdiff_t wrapped = (static_cast<std::ptrdiff_t>(place) + step * i) % count;
+            const auto at = static_cast<std::size_t>(wrapped < 0 ? wrapped + count : wrapped);
             if (test(order_[at]))
                 return &order_[at];
         }
@@ -111,7 +113,8 @@ private:
         const std::size_t place = focusedPlace();
         if (place == order_.size() || order_[place].kind != Kind::RadioButton)
             return false;
-        const Place* target = nextFrom(place, step, [this](const Place& p) { return p.kind == Kind::RadioButton && isStop(p); });
+        const Place* target =
+            nextFrom(place, step, [this](const Place& p) { return p.kind == Kind::RadioButton && isStop(p); });
         if (!target || target == &order_[place])
             return true;
         for (const Place& p : order_)
