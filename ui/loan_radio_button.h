@@ -9,6 +9,7 @@ namespace feecalc::ui {
 // its partner itself: the pair may show neither option checked, and the handlers keep the two
 // apart. A click on the checked button leaves it checked and still emits clicked.
 class LoanRadioButton : public QRadioButton {
+    Q_OBJECT
 public:
     LoanRadioButton(const QString& text, QWidget* parent);
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "ui/accessible_names.h"
 #include "ui/fonts.h"
 #include "ui/handlers.h"
 #include "ui/loan_radio_button.h"
@@ -107,6 +108,7 @@ MainWindow::MainWindow(std::span<const ControlRow> rows) {
         makeWholeNumberBox(*deedTax);
     installWindowKeys(*this, rows);
     installWindowDrag(*this, rows);
+    applyAccessibleNames(*this);
 }
 
 QWidget* MainWindow::makeControl(const ControlRow& row) {

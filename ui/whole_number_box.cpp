@@ -23,9 +23,22 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // Control characters do their usual editing; of the printable ones only a sign and digits stay.
 bool typeable(QChar c) { return c.unicode() < 32 || c == u'-' || isDigit(c); }
 
+// An input method in full-width mode commits "１２" for 12: its digits and minus sign go in as
+// their ASCII twins, which the tidying on focus-out and the calculation read.
+QChar asciiTwin(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= u'０' && u <= u'９') || u == u'－')
+        return QChar(static_cast<char16_t>(u - 0xFEE0));
+    return c;
+}
+
 QString typeableOnly(const QString& text) {
     QString kept;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(kept), typeable);
+    for (QChar c : text) {
+        c = asciiTwin(c);
+        if (typeable(c))
+            kept.append(c);
+    }
     return kept;
 }
 

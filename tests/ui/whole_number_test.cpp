@@ -59,13 +59,26 @@ TEST_F(WholeNumberTest, TypingLetsInOnlyASignAndDigitsAndEditsAsUsual) {
              QCoreApplication::sendEvent(t.deedTax, &press);
          },
          "42"},
-        {"an input method's commit, full-width digits and all",
+        {"an input method's commit keeps full-width digits as ASCII and drops the rest",
          [](WholeNumberTest& t) {
              QInputMethodEvent commit;
              commit.setCommitString(QStringLiteral("7五-８1"));
              QCoreApplication::sendEvent(t.deedTax, &commit);
          },
-         "7-1"},
+         "7-81"},
+        {"a full-width commit of a negative number, full stop and all",
+         [](WholeNumberTest& t) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("－１２３．５"));
+             QCoreApplication::sendEvent(t.deedTax, &commit);
+         },
+         "-1235"},
+        {"a key that types a full-width digit",
+         [](WholeNumberTest& t) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("９"));
+             QCoreApplication::sendEvent(t.deedTax, &press);
+         },
+         "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

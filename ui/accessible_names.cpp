@@ -1,0 +1,106 @@
+#include "ui/accessible_names.h"
+
+#include <array>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QStringList>
+
+#include "ui/loan_radio_button.h"
+#include "ui/main_window.h"
+
+namespace feecalc::ui {
+
+namespace {
+constexpr std::string_view kResults = "透明标签1";  // the heading "计算结果" of the results side
+
+constexpr std::array kTable = {
+    // control      caption labels            description labels
+    AccessibleRow{"编辑框9",  {"标签11"},           {"标签30"}},
+    AccessibleRow{"编辑框10", {"标签9"},            {"标签27"}},
+    AccessibleRow{"编辑框11", {"标签10"},           {"标签29"}},
+    AccessibleRow{"编辑框17", {"标签38"},           {"标签39"}},
+    AccessibleRow{"编辑框16", {"标签36"},           {"标签37"}},
+    AccessibleRow{"编辑框1",  {"标签1"},            {kResults}},
+    AccessibleRow{"编辑框2",  {"标签4"},            {kResults}},
+    AccessibleRow{"编辑框3",  {"标签3"},            {kResults}},
+    AccessibleRow{"编辑框4",  {"标签2"},            {kResults}},
+    AccessibleRow{"编辑框5",  {"标签8"},            {kResults}},
+    AccessibleRow{"编辑框6",  {"标签7"},            {kResults}},
+    AccessibleRow{"编辑框7",  {"标签6"},            {kResults}},
+    AccessibleRow{"编辑框8",  {"标签5"},            {kResults}},
+    AccessibleRow{"编辑框12", {"标签22"},           {kResults}},
+    AccessibleRow{"编辑框13", {"标签23"},           {kResults}},
+    AccessibleRow{"编辑框15", {"标签33"},           {kResults}},
+    AccessibleRow{"编辑框14", {"标签25", "标签26"}, {kResults}},
+    AccessibleRow{"选择框1",  {"标签12", "标签35"}, {"标签14"}},
+    AccessibleRow{"选择框2",  {"标签13", "标签34"}, {"标签14"}},
+    AccessibleRow{"选择框3",  {"标签16"},           {"标签15"}},
+    AccessibleRow{"选择框4",  {"标签17"},           {"标签15"}},
+    AccessibleRow{"选择框8",  {"标签31"},           {"标签28"}},
+    AccessibleRow{"选择框7",  {"标签32"},           {"标签28"}},
+    AccessibleRow{"单选框1",  {"标签40"},           {}},
+    AccessibleRow{"单选框2",  {"标签41"},           {}},
+    AccessibleRow{"按钮1",    {},                   {}},
+};
+
+// The trimmed texts of the labels named, joined by a space; nothing where a label is missing.
+QString joinedText(const MainWindow& window, std::span<const std::string_view> labels) {
+    QStringList texts;
+    for (std::string_view name : labels) {
+        if (name.empty())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(window.control(name)))
+            texts.append(label->text().trimmed());
+    }
+    return texts.join(QLatin1Char(' '));
+}
+// The loan options are radio buttons on screen, but not auto-exclusive ones, so that both may be
+// clear; Qt would call them check boxes. This says what they are.
+class LoanOptionAccessible : public QAccessibleWidget {
+public:
+    explicit LoanOptionAccessible(LoanRadioButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    LoanRadioButton* button() const { return static_cast<LoanRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* loanOptionFactory(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<LoanRadioButton*>(object))
+        return new LoanOptionAccessible(button);
+    return nullptr;
+}
+}  // namespace
+
+const std::span<const AccessibleRow> kAccessibleNames = kTable;
+
+void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows) {
+    static const bool factoryInstalled = (QAccessible::installFactory(loanOptionFactory), true);
+    (void)factoryInstalled;
+    for (const AccessibleRow& row : rows) {
+        QWidget* control = window.control(row.control);
+        if (!control)
+            continue;
+        const QString name = joinedText(window, row.caption);
+        if (!name.isEmpty())
+            control->setAccessibleName(name);
+        control->setAccessibleDescription(joinedText(window, row.description));
+    }
+}
+
+}  // namespace feecalc::ui
