@@ -7,6 +7,8 @@
 
 #include <QMessageBox>
 
+#include "ui/fonts.h"
+
 namespace feecalc::ui {
 
 namespace {
@@ -41,6 +43,7 @@ QString outOfMemoryMessage() { return QStringLiteral("内存不足，计算器�
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     reserve.reset(new (std::nothrow) char[kReserveBytes]);
+    useDefaultGuiFont();
 }
 
 Application::~Application() { reserve.reset(); }

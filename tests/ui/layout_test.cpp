@@ -182,18 +182,38 @@ void expectKind(QWidget* widget, const std::string& kind) {
     }
 }
 
+// The face, pixel height and weight a font column of the layout stands for. "default" is the
+// default GUI font: the Song list at 12 px, normal weight.
+struct AskedFont {
+    bool hei;
+    int pixelSize;
+    int weight;
+};
+
+AskedFont askedFont(const std::string& font) {
+    if (font == "default")
+        return {false, 12, QFont::Normal};
+    return {font.ends_with(" hei"), std::stoi(font), font.find("bold") != std::string::npos ? QFont::Bold : QFont::Normal};
+}
+
 void expectFont(QWidget* widget, const std::string& font) {
     if (font == "default") {
+        // Set once for the whole application, inherited, never set on the control itself.
         EXPECT_EQ(widget->font(), QApplication::font());
-        return;
+        EXPECT_FALSE(widget->testAttribute(Qt::WA_SetFont));
     }
-    const bool hei = font.ends_with(" hei");
+    const AskedFont expected = askedFont(font);
     const QFont& asked = widget->font();
-    EXPECT_EQ(asked.families().value(0), hei ? QStringLiteral("黑体") : QStringLiteral("宋体"));
-    EXPECT_EQ(asked.pixelSize(), std::stoi(font));
-    EXPECT_EQ(asked.weight(), font.find("bold") != std::string::npos ? QFont::Bold : QFont::Normal);
-    // What fontconfig really gives must have the asked style, not a Hei face for 宋体.
-    const QStringList sameStyle = hei ? QStringList{"Noto Sans CJK SC", "WenQuanYi Zen Hei"}
+    EXPECT_EQ(asked.families().value(0), expected.hei ? QStringLiteral("黑体") : QStringLiteral("宋体"));
+    EXPECT_EQ(asked.pixelSize(), expected.pixelSize);
+    EXPECT_EQ(asked.weight(), expected.weight);
+    // Only the default GUI font takes the face's own 12-pixel bitmaps, which Qt draws only without
+    // antialiasing; the captions in the named faces keep their smoothing.
+    EXPECT_EQ(bool(asked.styleStrategy() & QFont::NoAntialias), font == "default");
+    // What fontconfig really gives must have the asked style, not a Hei face for 宋体. Under a
+    // Chinese locale Qt names WenQuanYi Zen Hei by its Chinese name.
+    const QStringList sameStyle = expected.hei
+                                      ? QStringList{"Noto Sans CJK SC", "WenQuanYi Zen Hei", "文泉驿正黑"}
                                       : QStringList{"AR PL UMing CN", "Noto Serif CJK SC"};
     EXPECT_TRUE(sameStyle.contains(QFontInfo(asked).family())) << QFontInfo(asked).family().toStdString();
 }
@@ -278,6 +298,38 @@ TEST_F(LayoutTest, TheCoveredLabelKeepsItsCaptionWhole) {
     const QFontMetrics metrics(covered->font());
     EXPECT_LE(metrics.horizontalAdvance(textOf(covered)), covered->width()) << "贷40% is cut on the right";
     EXPECT_LT(rightmostInk, covered->width() - 1);
+}
+
+// The width 宋体 gives a text at a pixel height: a full-width character is as wide as the height,
+// an ASCII character half as wide.
+int songWidth(const QString& text, int pixelSize) {
+    int width = 0;
+    for (const char32_t c : text.toUcs4())
+        width += c < 0x80 ? pixelSize / 2 : pixelSize;
+    return width;
+}
+
+TEST_F(LayoutTest, EveryCaptionThatFitsItsLabelInSongIsDrawnWhole) {
+    // The labels were sized for 宋体: in the default GUI font "1.5%" is exactly as wide as its
+    // label, and a face with wider Latin letters cuts its "%". Captions that 宋体 itself makes too
+    // wide ("评估费", "元/㎡" at 14 px) are cut in 宋体 as well.
+    QStringList tooWideInSong;
+    for (const Expected& row : kLayout) {
+        const std::string kind = row.kind;
+        if (kind != "label" && kind != "transparent")
+            continue;
+        SCOPED_TRACE(row.name);
+        QWidget* label = window.control(row.name);
+        const QString text = textOf(label);
+        if (songWidth(text, askedFont(row.font).pixelSize) > label->width()) {
+            tooWideInSong << QString::fromUtf8(row.name);
+            continue;
+        }
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(text), label->width()) << text.toStdString();
+        EXPECT_LE(metrics.tightBoundingRect(text).height(), label->height()) << text.toStdString();
+    }
+    EXPECT_EQ(tooWideInSong, QStringList({"标签37", "标签8"}));
 }
 
 TEST_F(LayoutTest, TheWindowIsAFixedDialogWithItsTitleIconAndFace) {
