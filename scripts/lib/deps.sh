@@ -14,11 +14,13 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building the library and its tests needs.
-BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+# What building the library and its tests needs; dpkg-dev finds the package's library dependencies.
+BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev)
 # What the window needs to build and to show Chinese texts in Song and Hei faces.
 UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
-# What running the window without a desktop and testing it needs.
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# What running the window without a desktop and testing it needs; for the desktop tests also the
+# desktop-entry checker, the clipboard tool that pastes, and fcitx5's Qt 6 front-end, which the
+# package recommends and a test loads.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xclip fcitx5-frontend-qt6)
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
