@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -68,11 +70,15 @@ QWidget* makeEditBox(QWidget* parent) {
 }
 
 // The sizes a title bar, a task switcher and a window list draw; the larger images of the artwork
-// are installed for launchers and would only cost start-up time here.
+// are installed for launchers and would only cost start-up time here. Each is read as the PNG it
+// is, by Qt's own reader: left to guess, Qt loads every image plug-in to ask it about the file.
 QIcon programIcon() {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/feecalc/feecalc-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/feecalc/feecalc-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 }  // namespace
