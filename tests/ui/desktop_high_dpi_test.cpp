@@ -122,9 +122,10 @@ class HighDpiTest : public WindowTest {
 public:
     void SetUp() override {
         WindowTest::SetUp();
-        dpr = window.devicePixelRatio();
-        if (dpr == 1.0)
+        if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
             GTEST_SKIP() << "QT_SCALE_FACTOR is not set: nothing is scaled";
+        dpr = window.devicePixelRatio();
+        ASSERT_EQ(dpr, qgetenv("QT_SCALE_FACTOR").toDouble()) << "the window ignores QT_SCALE_FACTOR";
         for (const ControlRow& row : feecalc::ui::kControlTable)
             if (row.kind == Kind::EditBox)
                 window.writeText(row.name, "52990");
