@@ -1,10 +1,14 @@
 // Start-up of the calculator beside a plain Qt window of the same widgets (the floor), on one
 // Xvfb screen without a window manager: wall time from the start of the process until its window
-// is mapped and until it is first painted, and the peak resident memory. The two programs take
-// turns within one run, so load on the machine falls on both alike; the medians and their ratios
-// are printed at the end.
+// is mapped and until it is first painted, and the peak resident memory. The programs take turns
+// within one run, so load on the machine falls on all alike; the medians and their ratios to the
+// floor are printed at the end.
 //
-// Usage: startup_bench [ROUNDS]    (default 11 rounds, after one warm-up round that is not counted)
+// Usage: startup_bench [ROUNDS [CALCULATOR...]]
+//   ROUNDS      default 11, after one warm-up round that is not counted
+//   CALCULATOR  calculator programs to measure instead of the one built beside the benchmark, for
+//               instance an older build and a newer one; all take turns with the same floor, and
+//               each is compared with it
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,8 +72,13 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The last 16 bytes of a program's name, enough to tell two builds apart in a column.
+std::string label(const std::string& name) {
+    return name.size() <= 16 ? name : name.substr(name.size() - 16);
+}
+
 struct Series {
-    const char* name;
+    std::string name;
     std::string program;
     std::vector<Sample> samples;
 
@@ -102,32 +111,40 @@ int main(int argc, char** argv) {
         "PATH=/usr/bin:/bin",
     };
 
-    Series calculator{"calculator", FEECALC_PROGRAM, {}};
-    Series floor{"plain Qt window", FLOOR_PROGRAM, {}};
-    measure(x, calculator.program, environment);  // warm-up: page cache, font caches
-    measure(x, floor.program, environment);
+    std::vector<Series> series;
+    for (int i = 2; i < argc; ++i)
+        series.push_back({argv[i], argv[i], {}});
+    if (series.empty())
+        series.push_back({"calculator", FEECALC_PROGRAM, {}});
+    series.push_back({"plain Qt window", FLOOR_PROGRAM, {}});
+    const Series& floor = series.back();
+    for (const Series& s : series)  // warm-up: page cache, font caches
+        measure(x, s.program, environment);
 
+    // Each round starts with the next program, so that none is always first after the floor.
     std::printf("round  program           mapped ms  painted ms  peak MB\n");
     for (int round = 0; round < rounds; ++round) {
-        Series* order[2] = {&calculator, &floor};
-        if (round % 2)
-            std::swap(order[0], order[1]);
-        for (Series* series : order) {
-            const Sample s = measure(x, series->program, environment);
-            series->samples.push_back(s);
-            std::printf("%5d  %-16s  %9.1f  %10.1f  %7.1f\n", round + 1, series->name, s.mappedMs, s.paintedMs,
-                        s.peakMb);
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            Series& s = series[(round + i) % series.size()];
+            const Sample sample = measure(x, s.program, environment);
+            s.samples.push_back(sample);
+            std::printf("%5d  %-16s  %9.1f  %10.1f  %7.1f\n", round + 1, label(s.name).c_str(), sample.mappedMs,
+                        sample.paintedMs, sample.peakMb);
         }
     }
 
     std::printf("\nmedians of %d rounds      mapped ms  painted ms  peak MB\n", rounds);
-    for (const Series* series : {&calculator, &floor})
-        std::printf("%-25s  %9.1f  %10.1f  %7.1f\n", series->name, series->medianOf(&Sample::mappedMs),
-                    series->medianOf(&Sample::paintedMs), series->medianOf(&Sample::peakMb));
-    std::printf("calculator / floor         %9.3f  %10.3f  %+6.1f MB\n",
-                calculator.medianOf(&Sample::mappedMs) / floor.medianOf(&Sample::mappedMs),
-                calculator.medianOf(&Sample::paintedMs) / floor.medianOf(&Sample::paintedMs),
-                calculator.medianOf(&Sample::peakMb) - floor.medianOf(&Sample::peakMb));
+    for (const Series& s : series)
+        std::printf("%-25s  %9.1f  %10.1f  %7.1f\n", label(s.name).c_str(), s.medianOf(&Sample::mappedMs),
+                    s.medianOf(&Sample::paintedMs), s.medianOf(&Sample::peakMb));
+    for (const Series& s : series) {
+        if (&s == &floor)
+            continue;
+        std::printf("%-25s  %9.3f  %10.3f  %+6.1f MB\n", (label(s.name) + " / floor").c_str(),
+                    s.medianOf(&Sample::mappedMs) / floor.medianOf(&Sample::mappedMs),
+                    s.medianOf(&Sample::paintedMs) / floor.medianOf(&Sample::paintedMs),
+                    s.medianOf(&Sample::peakMb) - floor.medianOf(&Sample::peakMb));
+    }
     std::printf("goal: time to first paint within 1.1 x the floor, peak memory within 5 MB of it\n");
     std::filesystem::remove_all(runtime);
     return 0;
