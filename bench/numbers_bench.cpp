@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "calc/fees.h"
 #include "calc/float_env.h"
@@ -143,13 +146,49 @@ BENCHMARK_CAPTURE(BM_snprintf13g, random_doubles, kRandom);
 BENCHMARK_CAPTURE(BM_toChars13, random_doubles, kRandom);
 BENCHMARK(BM_calculateFees);
 
+// The console report, and each run's time per iteration kept by name for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration) nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    // Prints measured / reference for each goal, or nothing where a filter left a side out.
+    void printGoals() const {
+        std::printf("\ngoals, as ratios of times measured in this run:\n");
+        ratio("BM_parseNumber/box_texts", "BM_fromChars/box_texts", "parseNumber / std::from_chars, box texts", 2.0);
+        ratio("BM_parseNumber/ascii_box_texts", "BM_fromChars/ascii_box_texts",
+              "parseNumber / std::from_chars, ASCII box texts", 2.0);
+        ratio("BM_formatNumber/amounts", "BM_snprintf13g/amounts", "formatNumber / snprintf(\"%.13g\"), amounts", 1.0);
+        ratio("BM_formatNumber/random_doubles", "BM_snprintf13g/random_doubles",
+              "formatNumber / snprintf(\"%.13g\"), random doubles", 1.0);
+        if (auto fees = nanoseconds_.find("BM_calculateFees"); fees != nanoseconds_.end())
+            std::printf("  %-52s %8.3f us  (goal: under 5 us)\n", "one calculateFees", fees->second / 1000);
+    }
+
+private:
+    void ratio(const std::string& measured, const std::string& reference, const char* label, double goal) const {
+        auto m = nanoseconds_.find(measured), r = nanoseconds_.find(reference);
+        if (m == nanoseconds_.end() || r == nanoseconds_.end()) return;
+        std::printf("  %-52s %8.2fx  (goal: at most %.0fx)\n", label, m->second / r->second, goal);
+    }
+
+    std::map<std::string, double> nanoseconds_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     feecalc::resetFloatingPoint();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
     benchmark::Shutdown();
     return 0;
 }

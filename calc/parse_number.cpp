@@ -1,6 +1,7 @@
 // parseNumber: fold full-width forms, scan a decimal number, convert it to the nearest double.
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -21,13 +22,14 @@ constexpr int kKeptDigits = 24;
 constexpr std::int64_t kExponentCap = 5201;
 constexpr std::int64_t kDecimalExponentLimit = 5200;
 
+// What a byte that belongs to no number reads as.
+constexpr char kOther = '\0';
+
 // Reads the text one folded character at a time. Full-width forms of "!" to "}" (but the dollar
 // sign) read as ASCII, and so do the yen sign, the full-width macron and tilde, the ideographic
 // space and the two stars. Any other non-ASCII byte reads as kOther, which ends every number.
 class FoldedText {
 public:
-    static constexpr char kOther = '\0';
-
     explicit FoldedText(std::string_view text) : text_(text), current_(at(0)) {}
 
     char peek() const { return current_.character; }
@@ -56,27 +58,63 @@ private:
         std::size_t length;
     };
 
+    // Decodes the character at pos; only three-byte UTF-8 sequences can fold to ASCII.
     Folded at(std::size_t pos) const {
         if (pos >= text_.size()) return {kOther, 0};
-        auto byte = [&](std::size_t i) { return pos + i < text_.size() ? static_cast<unsigned char>(text_[pos + i]) : 0u; };
-        unsigned lead = byte(0);
-        if (lead < 0x80) return {static_cast<char>(lead), 1};
-        unsigned second = byte(1), third = byte(2);
-        if (lead == 0xEF && (third & 0xC0) == 0x80) {
-            unsigned code = 0xF000 | ((second & 0x3F) << 6) | (third & 0x3F);
-            if ((second & 0xC0) != 0x80) return {kOther, 1};
-            if (code >= 0xFF01 && code <= 0xFF5E && code != 0xFF04) return {static_cast<char>(code - 0xFEE0), 3};
-            if (code == 0xFFE3) return {'~', 3};
-            if (code == 0xFFE5) return {'$', 3};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data()) + pos;
+        if (bytes[0] < 0x80) return {static_cast<char>(bytes[0]), 1};
+        if (text_.size() - pos < 3 || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80) return {kOther, 1};
+        unsigned code = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+        if ((bytes[0] & 0xF0) != 0xE0) return {kOther, 1};
+        if (code >= 0xFF01 && code <= 0xFF5E && code != 0xFF04) return {static_cast<char>(code - 0xFEE0), 3};
+        switch (code) {
+        case 0xFFE3: return {'~', 3};
+        case 0xFFE5: return {'$', 3};
+        case 0x3000: return {' ', 3};
+        case 0x2605:
+        case 0x2606: return {'*', 3};
+        default: return {kOther, 1};
         }
-        if (lead == 0xE3 && second == 0x80 && third == 0x80) return {' ', 3};          // U+3000
-        if (lead == 0xE2 && second == 0x98 && (third == 0x85 || third == 0x86)) return {'*', 3};  // stars
-        return {kOther, 1};
     }
 
     std::string_view text_;
     std::size_t pos_ = 0;
     Folded current_;
+};
+
+// Reads the text byte by byte without folding, the common case. Every non-ASCII byte reads as
+// kOther; a lead byte of a character that folds to something a number can hold (0xEF for the
+// full-width forms, 0xE3 for the ideographic space) is noted in *foreign, and the caller then
+// reads the whole text again as a FoldedText.
+class AsciiText {
+public:
+    AsciiText(std::string_view text, bool* foreign)
+        : at_(text.data()), end_(text.data() + text.size()), foreign_(foreign) {}
+
+    char peek() const {
+        if (at_ == end_) return kOther;
+        auto byte = static_cast<unsigned char>(*at_);
+        if (byte < 0x80) return *at_;
+        if (byte == 0xEF || byte == 0xE3) *foreign_ = true;
+        return kOther;
+    }
+    void advance() { ++at_; }
+
+    bool continuesWith(std::string_view word) const {
+        const char* at = at_;
+        for (char wanted : word) {
+            if (at == end_) return false;
+            auto byte = static_cast<unsigned char>(*at++);
+            if (byte == 0xEF || byte == 0xE3) *foreign_ = true;
+            if (byte != static_cast<unsigned char>(wanted)) return false;
+        }
+        return true;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+    bool* foreign_;
 };
 
 int bitWidth(u128 value) {
@@ -87,68 +125,88 @@ int bitWidth(u128 value) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// A scanned number: digits times 10^exponent, at most 24 significant digits. Trailing zeros stay:
-// beyond the exponent limits the value is infinite or zero with them or without.
+// A scanned number: digits times 10^exponent, at most 24 significant digits, count of them.
+// Trailing zeros stay: beyond the exponent limits the value is infinite or zero with them or
+// without.
 struct Decimal {
     u128 digits = 0;
+    int count = 0;
     std::int64_t exponent = 0;
 };
 
-// Returns false when no mantissa follows; otherwise the number that the text begins with.
-bool scanNumber(FoldedText& text, Decimal& out) {
-    std::uint64_t head = 0;        // the first 19 significant digits
-    u128 digits = 0;               // all significant digits held, once there are more than 19
-    int significant = 0;           // significant digits held, at most 25
-    std::int64_t exponent = 0;     // decimal exponent of the last digit held
-    bool anyDigit = false;
-
-    auto takeDigit = [&](int digit, bool fraction) {
-        anyDigit = true;
-        if (significant == 0 && digit == 0) {
-            if (fraction) --exponent;  // a leading zero only moves the point
-            return;
+// Gathers the significant digits of a mantissa: the first 19 in a 64-bit word, the rest up to the
+// 25th in 128 bits; digits after the 25th only move the point.
+class DigitCollector {
+public:
+    // Takes one digit; fraction tells whether it stands after the point.
+    void take(unsigned digit, bool fraction) {
+        if (significant_ < 19) {
+            if (significant_ == 0 && digit == 0) {
+                if (fraction) --exponent_;  // a leading zero only moves the point
+                return;
+            }
+            head_ = head_ * 10 + digit;
+            ++significant_;
+            if (fraction) --exponent_;
+        } else {
+            takeLong(digit, fraction);
         }
-        if (significant < 19) {
-            head = head * 10 + static_cast<unsigned>(digit);
-            ++significant;
-            if (fraction) --exponent;
-        } else if (significant <= kKeptDigits) {
-            digits = (significant == 19 ? u128{head} : digits) * 10 + static_cast<unsigned>(digit);
-            ++significant;
-            if (fraction) --exponent;
+    }
+
+    // The 25th significant digit rounds the 24th half up.
+    Decimal finish() const {
+        if (significant_ <= 19) return {head_, significant_, exponent_};
+        if (significant_ <= kKeptDigits) return {digits_, significant_, exponent_};
+        u128 rounded = digits_ / 10 + (digits_ % 10 >= 5 ? 1 : 0);
+        int count = rounded == detail::kPowersOf10[kKeptDigits] ? kKeptDigits + 1 : kKeptDigits;
+        return {rounded, count, exponent_ + 1};
+    }
+
+private:
+    void takeLong(unsigned digit, bool fraction) {
+        if (significant_ <= kKeptDigits) {
+            digits_ = (significant_ == 19 ? u128{head_} : digits_) * 10 + digit;
+            ++significant_;
+            if (fraction) --exponent_;
         } else if (!fraction) {
-            ++exponent;  // a dropped digit before the point still counts for the magnitude
+            ++exponent_;  // a dropped digit before the point still counts for the magnitude
         }
-    };
+    }
 
-    while (isDigit(text.peek())) {
-        takeDigit(text.peek() - '0', false);
+    std::uint64_t head_ = 0;    // the first 19 significant digits
+    u128 digits_ = 0;           // all significant digits held, once there are more than 19
+    int significant_ = 0;       // significant digits held, at most 25
+    std::int64_t exponent_ = 0; // decimal exponent of the last digit held
+};
+
+// Returns false when no mantissa follows; otherwise the number that the text begins with.
+template <class Text>
+bool scanNumber(Text& text, Decimal& out) {
+    DigitCollector collector;
+    bool anyDigit = false;
+    for (char c = text.peek(); isDigit(c); c = text.peek()) {
+        anyDigit = true;
+        collector.take(static_cast<unsigned>(c - '0'), false);
         text.advance();
     }
     if (text.peek() == '.') {
-        FoldedText afterPoint = text;
+        Text afterPoint = text;
         afterPoint.advance();
         if (!anyDigit && !isDigit(afterPoint.peek())) return false;  // "." alone is no mantissa
+        anyDigit = true;
         text = afterPoint;
-        while (isDigit(text.peek())) {
-            takeDigit(text.peek() - '0', true);
+        for (char c = text.peek(); isDigit(c); c = text.peek()) {
+            collector.take(static_cast<unsigned>(c - '0'), true);
             text.advance();
         }
     }
     if (!anyDigit) return false;
-    if (significant <= 19) digits = head;
-
-    // The 25th significant digit rounds the 24th half up.
-    if (significant > kKeptDigits) {
-        unsigned last = static_cast<unsigned>(digits % 10);
-        digits = digits / 10 + (last >= 5 ? 1 : 0);
-        ++exponent;
-    }
+    Decimal number = collector.finish();
 
     // The exponent: a letter, an optional sign and at least one digit; its value stops at 5201.
     char letter = text.peek();
     if (letter == 'e' || letter == 'E' || letter == 'd' || letter == 'D') {
-        FoldedText look = text;
+        Text look = text;
         look.advance();
         bool negative = false;
         if (look.peek() == '+' || look.peek() == '-') {
@@ -161,13 +219,22 @@ bool scanNumber(FoldedText& text, Decimal& out) {
                 value = std::min(value * 10 + (look.peek() - '0'), kExponentCap);
                 look.advance();
             }
-            exponent += negative ? -value : value;
+            number.exponent += negative ? -value : value;
             text = look;
         }
     }
 
-    out = {digits, exponent};
+    out = number;
     return true;
+}
+
+// Returns mantissa * 2^exp2 exactly, or infinity beyond the largest double. Requires
+// -1074 <= exp2 <= 1023 and no more bits in mantissa than a double keeps at that scale (one more
+// when a rounding carried into a power of two).
+double scaleByPowerOf2(std::uint64_t mantissa, int exp2) {
+    assert(exp2 >= -1074 && exp2 <= 1023);
+    auto power = exp2 >= -1022 ? static_cast<std::uint64_t>(exp2 + 1023) << 52 : std::uint64_t{1} << (exp2 + 1074);
+    return static_cast<double>(mantissa) * std::bit_cast<double>(power);
 }
 
 // Returns (q + f) * 2^exp2 rounded to the nearest double, where 0 <= f < 1 and f > 0 exactly when
@@ -180,17 +247,21 @@ double roundScaled(u128 q, bool sticky, int exp2) {
     int keep = leading >= -1022 ? 53 : leading + 1075;  // bits of weight 2^-1074 and above
     if (keep < 0) return 0.0;
     int drop = width - keep;
-    if (drop <= 0) return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(q)), exp2);
+    if (drop <= 0) return scaleByPowerOf2(static_cast<std::uint64_t>(q), exp2);
     u128 mantissa = q >> drop;
     u128 rest = q & ((u128{1} << drop) - 1);
     u128 half = u128{1} << (drop - 1);
     if (rest > half || (rest == half && sticky)) ++mantissa;
-    return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(mantissa)), drop + exp2);
+    return scaleByPowerOf2(static_cast<std::uint64_t>(mantissa), drop + exp2);
 }
 
-// Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude.
-// Requires digits != 0 and |exponent| <= 5200.
-double nearestDouble(u128 digits, std::int64_t exponent) {
+// Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude;
+// count is the number of decimal digits of digits. Requires digits != 0 and |exponent| <= 5200.
+double nearestDouble(u128 digits, int count, std::int64_t exponent) {
+    // Digits and a power of ten that doubles hold exactly: one correctly rounded division. A
+    // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
+    if (exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
+        return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
     // Integer values that fit 128 bits: round the integer itself.
     if (exponent >= 0 && exponent <= 19 && digits >> 64 == 0) {
         u128 value = digits * detail::kPowersOf10[exponent];
@@ -198,7 +269,6 @@ double nearestDouble(u128 digits, std::int64_t exponent) {
         if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
         return roundScaled(value, false, 0);
     }
-    int count = detail::decimalDigits(digits);
     if (count - 1 + exponent >= 309) return std::numeric_limits<double>::infinity();
     if (count + exponent <= -324) return 0.0;  // below 10^-324, less than half the smallest subnormal
     int k = static_cast<int>(exponent);
@@ -207,10 +277,6 @@ double nearestDouble(u128 digits, std::int64_t exponent) {
         if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
         return roundScaled(value, false, 0);
     }
-    // Exact numerator and denominator within the double range: one correctly rounded division.
-    // A halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
-    if (k < 0 && k >= -22 && digits < (u128{1} << 53))
-        return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-k];
     // digits / 10^m = (digits / 5^m) * 2^-m, and 5^m fits 64 bits: a quotient of 63 or 64 bits.
     if (k < 0 && k >= -27) {
         int m = -k;
@@ -219,7 +285,7 @@ double nearestDouble(u128 digits, std::int64_t exponent) {
         u128 numerator = scale >= 0 ? digits << scale : digits >> -scale;
         bool lost = scale < 0 && (digits & ((u128{1} << -scale) - 1)) != 0;
         u128 quotient = numerator / five;
-        return roundScaled(quotient, lost || numerator % five != 0, -scale - m);
+        return roundScaled(quotient, lost || quotient * five != numerator, -scale - m);
     }
 
     BigUnsigned value(digits);
@@ -237,34 +303,41 @@ double nearestDouble(u128 digits, std::int64_t exponent) {
     return roundScaled(quotient, !value.isZero(), -scale);
 }
 
-}  // namespace
-
-double parseNumber(std::string_view text) {
-    FoldedText folded(text);
-    while (isSpace(folded.peek())) folded.advance();
+// Reads the whole text: white space, a sign, then the texts of infinities and NaNs or a number.
+template <class Text>
+double parseText(Text text) {
+    while (isSpace(text.peek())) text.advance();
     bool negative = false;
-    if (folded.peek() == '+' || folded.peek() == '-') {
-        negative = folded.peek() == '-';
-        folded.advance();
+    if (text.peek() == '+' || text.peek() == '-') {
+        negative = text.peek() == '-';
+        text.advance();
     }
 
     // The texts formatNumber writes for infinities and NaNs read back as what they show.
-    if (folded.peek() == '1' && folded.continuesWith("1.#")) {
-        if (folded.continuesWith("1.#INF"))
+    if (text.peek() == '1' && text.continuesWith("1.#")) {
+        if (text.continuesWith("1.#INF"))
             return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        if (folded.continuesWith("1.#IND") || folded.continuesWith("1.#QNAN")) return detail::defaultNan();
+        if (text.continuesWith("1.#IND") || text.continuesWith("1.#QNAN")) return detail::defaultNan();
     }
 
     Decimal number;
-    if (!scanNumber(folded, number)) return 0.0;
+    if (!scanNumber(text, number)) return 0.0;
     double magnitude = 0.0;
     if (number.digits == 0 || number.exponent < -kDecimalExponentLimit)
         magnitude = 0.0;
     else if (number.exponent > kDecimalExponentLimit)
         magnitude = std::numeric_limits<double>::infinity();
     else
-        magnitude = nearestDouble(number.digits, number.exponent);
+        magnitude = nearestDouble(number.digits, number.count, number.exponent);
     return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+double parseNumber(std::string_view text) {
+    bool foreign = false;
+    double value = parseText(AsciiText(text, &foreign));
+    return foreign ? parseText(FoldedText(text)) : value;
 }
 
 }  // namespace feecalc

@@ -1,7 +1,8 @@
 // Fuzz target for the number texts. Any bytes are read with parseNumber, and the value read (and
 // the first eight bytes taken as a double, whatever their bits) go through formatNumber and back:
 // the text must fit a box, use only the characters a box shows, and read back within 13
-// significant digits, or as the same infinity or the default NaN.
+// significant digits, or as the same infinity or the default NaN. The text written in full-width
+// forms reads exactly as the text itself.
 
 #include <bit>
 #include <cmath>
@@ -69,6 +70,23 @@ void checkWhole(double value) {
     if (std::signbit(whole) != std::signbit(value)) fail("roundWhole changed the sign", value, "");
 }
 
+// The text with every ASCII character that has a full-width form written in that form, and each
+// space as an ideographic space: an input method's text, which must read as its ASCII twin.
+std::string fullWidthTwin(std::string_view text) {
+    std::string twin;
+    for (char c : text) {
+        unsigned code = c == ' ' ? 0x3000u : (c >= '!' && c <= '}' && c != '$') ? 0xFEE0u + static_cast<unsigned char>(c) : 0;
+        if (code == 0) {
+            twin.push_back(c);
+            continue;
+        }
+        twin.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        twin.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        twin.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    return twin;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("parseNumber made a NaN other than the default", value, std::string(text));
     checkShown(value);
     checkWhole(value);
+    const std::string twin = fullWidthTwin(text);
+    if (bitsOf(feecalc::parseNumber(twin)) != bitsOf(value)) fail("the full-width twin reads otherwise", value, twin);
 
     if (size >= 8) {
         std::uint64_t bits = 0;

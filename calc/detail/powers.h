@@ -36,11 +36,4 @@ inline constexpr std::array<double, 23> kExactDoublePowersOf10 = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 
-// Number of decimal digits of value; 1 for zero.
-inline int decimalDigits(u128 value) {
-    int digits = 1;
-    while (digits < 39 && value >= kPowersOf10[digits]) ++digits;
-    return digits;
-}
-
 }  // namespace feecalc::detail
