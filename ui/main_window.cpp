@@ -17,6 +17,7 @@
 #include "ui/fonts.h"
 #include "ui/handlers.h"
 #include "ui/loan_radio_button.h"
+#include "ui/press_focus.h"
 #include "ui/separator_bar.h"
 #include "ui/whole_number_box.h"
 #include "ui/window_drag.h"
@@ -127,17 +128,20 @@ QWidget* MainWindow::makeControl(const ControlRow& row) {
     case Kind::CheckBox: {
         auto* check = new QCheckBox(qtText(row.text), this);
         paintOnButtonFace(*check);
+        focusOnLeftPressOnly(*check);
         return check;
     }
     case Kind::RadioButton: {
         auto* radio = new LoanRadioButton(qtText(row.text), this);
         paintOnButtonFace(*radio);
+        focusOnLeftPressOnly(*radio);
         return radio;
     }
     case Kind::PushButton: {
         auto* button = new QPushButton(qtText(row.text), this);
         button->setAutoDefault(false);
         button->setDefault(false);
+        focusOnLeftPressOnly(*button);
         return button;
     }
     case Kind::SeparatorBar:

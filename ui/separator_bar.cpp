@@ -64,13 +64,8 @@ void SeparatorBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void SeparatorBar::mouseMoveEvent(QMouseEvent* event) {
-    if (!tracking_)
-        return;
-    if (QWidget::mouseGrabber() != this) {
-        endTracking();
-        return;
-    }
-    ghost_->move(x(), ghostTop(*event));
+    if (tracking_)
+        ghost_->move(x(), ghostTop(*event));
 }
 
 void SeparatorBar::mouseReleaseEvent(QMouseEvent* event) {
@@ -99,12 +94,24 @@ void SeparatorBar::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-// While tracking, Esc ends it wherever the keyboard focus is; other keys go on as usual.
+// While tracking, Esc ends it wherever the keyboard focus is, and so does the first mouse event
+// once another widget holds the mouse grab; everything else goes on as usual.
 bool SeparatorBar::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        endTracking();
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (QWidget::mouseGrabber() != this)
+            endTracking();
         return false;
-    endTracking();
-    return true;
+    default:
+        return false;
+    }
 }
 
 void SeparatorBar::startTracking(int pressY) {

@@ -28,6 +28,7 @@ public:
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)
             if (QWidget* widget = window.control(row->name))
                 order_.push_back({row->name, widget, row->kind});
+        heldPlace_ = order_.size();
         window.installEventFilter(this);
         for (const Place& place : order_)
             place.widget->installEventFilter(this);
@@ -40,6 +41,13 @@ public:
         case QEvent::WindowActivate:
             if (watched == &window_ && !window_.focusWidget())
                 focusFirstStop();
+            return false;
+        case QEvent::Hide:
+            holdFocusOf(static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::FocusIn:
+            if (watched != &window_)
+                heldPlace_ = order_.size();
             return false;
         default:
             return false;
@@ -56,8 +64,13 @@ private:
         const QWidget* focused = window_.focusWidget();
         if (!focused || !focused->hasFocus())
             return order_.size();
+        return placeOf(focused);
+    }
+
+    // Returns the place of control in the order, or order_.size() when it is none of the controls.
+    std::size_t placeOf(const QWidget* control) const {
         const auto found =
-            std::find_if(order_.begin(), order_.end(), [focused](const Place& p) { return p.widget == focused; });
+            std::find_if(order_.begin(), order_.end(), [control](const Place& p) { return p.widget == control; });
         return static_cast<std::size_t>(found - order_.begin());
     }
 
@@ -76,7 +89,7 @@ private:
     }
 
     bool handleKey(const QKeyEvent& key) {
-        const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        const auto modifiers = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         const bool shiftTab =
             (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab) && modifiers == Qt::ShiftModifier;
         if (shiftTab || (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier)) {
@@ -100,8 +113,20 @@ private:
         }
     }
 
+    // Qt passes the focus of a control it hides on to another one. The window holds the focus
+    // instead, in the hidden control's place, so that Tab and Shift+Tab go on from there.
+    void holdFocusOf(QWidget* control) {
+        if (control == &window_ || !control->hasFocus() || !window_.isVisible())
+            return;
+        const std::size_t place = placeOf(control);
+        window_.setFocus(Qt::OtherFocusReason);
+        heldPlace_ = place;
+    }
+
     void tab(int step) {
-        const std::size_t place = focusedPlace();
+        std::size_t place = focusedPlace();
+        if (place == order_.size() && window_.hasFocus())
+            place = heldPlace_;
         if (place == order_.size())
             return;
         if (const Place* next = nextFrom(place, step, [this](const Place& p) { return isStop(p); }))
@@ -140,6 +165,7 @@ private:
 
     MainWindow& window_;
     std::vector<Place> order_;
+    std::size_t heldPlace_ = 0;  // while the window holds the focus for a hidden control
 };
 }  // namespace
 

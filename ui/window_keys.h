@@ -13,10 +13,12 @@ class MainWindow;
 // Watches every key press for window or one of its controls (rows, the table it was built from).
 // The keyboard stops are the edit boxes, check boxes, radio buttons, the push button and the
 // separator bars that are visible and enabled, in falling order of the table. A key counts only
-// without Ctrl, Shift and Alt, Shift+Tab aside; every other key goes on to the control.
+// without Ctrl, Shift and Alt, Shift+Tab aside (other modifiers, such as the logo key, do not
+// count); every other key goes on to the control.
 //   Tab, Shift+Tab  the next or previous stop after the focused control's place in the order,
-//                   wrapping round, whether or not that control is itself a stop; nothing when
-//                   no control has the focus
+//                   wrapping round, whether or not that control is itself a stop; a control
+//                   hidden while it has the focus leaves the focus with the window, in its
+//                   place; nothing when no control has the focus
 //   Left/Up, Right/Down on a radio button
 //                   the previous or next radio button that is a stop, wrapping round; if it is
 //                   another one: every radio button unchecked, that one checked, its clicked

@@ -67,6 +67,14 @@ TEST_F(KeyboardTest, TabFollowsTheStopsAsTheyAreNow) {
          {"单选框2"}},
         {"from 编辑框17 to the bars, 单选框1 four presses later", nothing, "编辑框17", Qt::Key_Tab, {},
          {"分隔条1", "分隔条2", "分隔条3", "分隔条5", "单选框1"}},
+        {"the focused 编辑框3 hidden: Tab goes on from its place", [](MainWindow& w) {
+             w.control("编辑框3")->setFocus();
+             w.setVisible("编辑框3", false);
+         }, nullptr, Qt::Key_Tab, {}, {"编辑框4", "编辑框6"}},
+        {"the focused 编辑框3 hidden: Shift+Tab goes back from its place", [](MainWindow& w) {
+             w.control("编辑框3")->setFocus();
+             w.setVisible("编辑框3", false);
+         }, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, {"编辑框2"}},
         {"a focused label is no stop: Tab goes on from its place", nothing, "标签3", Qt::Key_Tab, {}, {"编辑框1"}},
         {"a focused label: Shift+Tab wraps round from its place", nothing, "标签3", Qt::Key_Backtab,
          Qt::ShiftModifier, {"单选框2"}},
@@ -184,7 +192,7 @@ public:
     }
 };
 
-TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftOrCtrl) {
+TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftCtrlOrAlt) {
     struct Case {
         const char* focus;
         Qt::KeyboardModifiers modifiers;
@@ -193,7 +201,7 @@ TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftOrCtrl) {
         {"编辑框1", {}, true},  {"编辑框9", {}, true},  {"编辑框14", {}, true}, {"选择框3", {}, true},
         {"单选框2", {}, true},  {"按钮1", {}, true},    {"分隔条2", {}, true},
         {"编辑框9", Qt::ShiftModifier, false},          {"编辑框9", Qt::ControlModifier, false},
-        {"编辑框9", Qt::AltModifier, false},
+        {"编辑框9", Qt::AltModifier, false},           {"编辑框9", Qt::MetaModifier, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.focus << " modifiers " << c.modifiers.toInt());

@@ -141,7 +141,7 @@ TEST_F(SeparatorTest, TheGhostInvertsEveryOtherPixelAndLeavesNoTrace) {
     EXPECT_EQ(picture(), before);
 }
 
-TEST_F(SeparatorTest, EscARightPressOrLosingTheWindowEndsTrackingWithoutANotice) {
+TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithoutANotice) {
     struct Case {
         const char* what;
         std::function<void(SeparatorTest&, QPoint)> end;
@@ -152,6 +152,12 @@ TEST_F(SeparatorTest, EscARightPressOrLosingTheWindowEndsTrackingWithoutANotice)
          [](SeparatorTest& t, QPoint p) {
              t.moveMouse(p - QPoint(0, 60));
              t.release(p + QPoint(0, 100));
+         }},
+        {"another widget takes the mouse grab",
+         [](SeparatorTest& t, QPoint p) {
+             t.control("编辑框9")->grabMouse();
+             t.moveMouse(p + QPoint(0, 30));
+             t.control("编辑框9")->releaseMouse();
          }},
         {"another window activated",
          [](SeparatorTest&, QPoint) {

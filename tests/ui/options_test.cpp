@@ -159,9 +159,12 @@ TEST_F(PairTest, FiveYearPairFollowsItsStateTableAndShowsOrHidesTheBusinessTaxBo
         SCOPED_TRACE(::testing::Message() << "from " << row.from << ", " << nameOf(row.action.input) << " on "
                                           << (row.action.option == 0 ? "选择框8" : "选择框7"));
         setState(pair, row.from);
-        apply(pair, row.action);
+        const auto raised = apply(pair, row.action);
         EXPECT_EQ(state(pair), row.to);
         EXPECT_TRUE(control("标签3")->isVisible());
+        const bool isClick = row.action.input == Input::Click || row.action.input == Input::SpaceBar;
+        const std::string target(row.action.option == 0 ? pair.first : pair.second);
+        EXPECT_EQ(raised, isClick ? std::vector<std::string>{target} : std::vector<std::string>{});
     }
 }
 
@@ -256,7 +259,7 @@ const Handler kRecording[] = {
 };
 
 class DeliveryTest : public WindowTest {
-protected:
+public:
     DeliveryTest() {
         seen.clear();
         connectHandlers(window, kRecording);
@@ -314,6 +317,20 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
          [](DeliveryTest& t) { QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.at("单选框1")); },
          {"单选框1:checked", "单选框1:checked"}},
         {"setChecked on the radio button", [](DeliveryTest& t) { t.window.setChecked("单选框1", false); }, {}},
+        {"a press on the radio button released outside it is no click",
+         [](DeliveryTest& t) {
+             t.press(t.at("单选框1"));
+             t.moveMouse(t.at("标签40"));
+             t.release(t.at("标签40"));
+         },
+         {}},
+        {"a click on another control takes the focus from the radio button",
+         [](DeliveryTest& t) {
+             t.click("单选框1");
+             t.takeClicks();
+             t.click("编辑框9");
+         },
+         {}},
         {"the focus arriving at and leaving the radio button",
          [](DeliveryTest& t) {
              t.focus("分隔条5");
@@ -355,6 +372,30 @@ TEST_F(DeliveryTest, RightPressedComesOnThePressWithThePointAndTheKeysHeld) {
         EXPECT_EQ(seen[0].args.x, c.point.x());
         EXPECT_EQ(seen[0].args.y, c.point.y());
         EXPECT_EQ(seen[0].args.keys, c.expectedKeys);
+    }
+}
+
+// A right press on an option or on the button leaves the keyboard focus where it was, so the
+// whole-number box keeps it and its text; a left press takes it.
+TEST_F(DeliveryTest, OnlyALeftPressMovesTheFocusToAnOptionOrTheButton) {
+    struct Case {
+        const char* control;
+        Qt::MouseButton button;
+        const char* focusAfter;
+        const char* deedTaxAfter;
+    } const cases[] = {
+        {"选择框3", Qt::RightButton, "编辑框1", "0"}, {"单选框2", Qt::RightButton, "编辑框1", "0"},
+        {"按钮1", Qt::RightButton, "编辑框1", "0"},   {"选择框7", Qt::MiddleButton, "编辑框1", "0"},
+        {"选择框3", Qt::LeftButton, "选择框3", ""},   {"单选框2", Qt::LeftButton, "单选框2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.control << " button " << c.button);
+        focus("编辑框1");
+        window.writeText("编辑框1", "0");
+        press(at(c.control), c.button);
+        release(at(c.control), c.button);
+        EXPECT_EQ(focused(), c.focusAfter);
+        EXPECT_EQ(window.readText("编辑框1"), c.deedTaxAfter) << "the box tidies its text only when it loses the focus";
     }
 }
 
@@ -440,6 +481,13 @@ TEST_F(CalculateTest, TheButtonCalculatesOnAClickOrTheSpaceBarButNeverOnEnter) {
         {"Enter in an input box", [](CalculateTest& t) { t.focus("编辑框10"); t.key(Qt::Key_Return); }, false},
         {"Enter in the total box", [](CalculateTest& t) { t.focus("编辑框14"); t.key(Qt::Key_Return); }, false},
         {"a right press on the button", [](CalculateTest& t) { t.rightPress("按钮1"); }, false},
+        {"a press on the button released outside it",
+         [](CalculateTest& t) {
+             t.press(t.at("按钮1"));
+             t.moveMouse(t.at("标签24"));
+             t.release(t.at("标签24"));
+         },
+         false},
         {"the space bar on the button", [](CalculateTest& t) { t.focus("按钮1"); t.key(Qt::Key_Space); }, true},
         {"a click on the button", [](CalculateTest& t) { t.click("按钮1"); }, true},
     };
