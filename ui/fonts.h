@@ -22,7 +22,8 @@ inline constexpr int kGuiFontHeight = 12;
 // The default GUI font is the Song list at kGuiFontHeight, normal weight, drawn without
 // antialiasing: AR PL UMing CN carries hand-made 12-pixel bitmaps, as 宋体 does, and Qt takes a
 // face's bitmaps only for text it does not smooth; smoothed outlines come out grey and faint at
-// that size. Every other font keeps Qt's smoothing.
+// that size. Every other font keeps Qt's smoothing; it draws captions only, so it takes no glyph
+// from another face and is not hinted.
 //   controlFont(song(14))    -> families 宋体, SimSun, AR PL UMing CN, Noto Serif CJK SC; 14 px, 400
 //   controlFont(heiBold(14)) -> families 黑体, SimHei, WenQuanYi Zen Hei, Noto Sans CJK SC; 14 px, 700
 //   controlFont(kGuiFont)    -> families 宋体, SimSun, AR PL UMing CN, Noto Serif CJK SC; 12 px, 400,

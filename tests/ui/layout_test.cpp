@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -127,16 +130,40 @@ QString textOf(QWidget* widget) {
     return {};
 }
 
-// Sum of the channel distances from the pixel of image nearest to colour.
-int nearestPixelDistance(const QImage& image, const QColor& colour) {
-    int best = std::numeric_limits<int>::max();
+// The ink of a label drawn in colour over its background: the pixel farthest from the background
+// (the commonest colour of the image). Antialiasing mixes colour and background, so the ink lies
+// on the line from the background towards colour: returns the angle in degrees between the two
+// directions, and how far along the line the ink gets (1 at colour itself).
+struct Ink {
+    double degreesOff;
+    double reach;
+};
+Ink inkOf(const QImage& image, const QColor& colour) {
+    std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            best = std::min(best, std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-                                      std::abs(pixel.blue() - colour.blue()));
-        }
-    return best;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first);
+    auto towards = [&background](const QColor& c) {
+        return std::array<double, 3>{double(c.red() - background.red()), double(c.green() - background.green()),
+                                     double(c.blue() - background.blue())};
+    };
+    auto dot = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    std::array<double, 3> ink{0, 0, 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const auto d = towards(image.pixelColor(x, y)); dot(d, d) > dot(ink, ink))
+                ink = d;
+    const auto wanted = towards(colour);
+    const double lengths = std::sqrt(dot(ink, ink) * dot(wanted, wanted));
+    if (lengths == 0)
+        return {180, 0};
+    const double cosine = std::clamp(dot(ink, wanted) / lengths, -1.0, 1.0);
+    return {std::acos(cosine) * 180 / M_PI, std::sqrt(dot(ink, ink) / dot(wanted, wanted))};
 }
 
 void expectKind(QWidget* widget, const std::string& kind) {
@@ -230,9 +257,11 @@ void expectColour(QWidget* widget, const Expected& row) {
     }
     EXPECT_EQ(widget->foregroundRole(), QPalette::WindowText);
     EXPECT_EQ(widget->palette().color(QPalette::WindowText), colourNamed(colour));
-    // The text must be drawn in its colour: some pixel of the label comes close to it (thin
-    // antialiased strokes of black text reach about (36, 36, 36); red drawn black would be 255 off).
-    EXPECT_LT(nearestPixelDistance(widget->grab().toImage(), colourNamed(colour)), 120);
+    // The text must be drawn in its colour: its ink heads from the background straight towards it
+    // (violet drawn magenta would be 25 degrees off, dark red drawn red 21) and gets well along.
+    const Ink ink = inkOf(widget->grab().toImage(), colourNamed(colour));
+    EXPECT_LT(ink.degreesOff, 6.0);
+    EXPECT_GT(ink.reach, 0.5);
 }
 
 class LayoutTest : public ::testing::Test {
@@ -330,6 +359,17 @@ TEST_F(LayoutTest, EveryCaptionThatFitsItsLabelInSongIsDrawnWhole) {
         EXPECT_LE(metrics.tightBoundingRect(text).height(), label->height()) << text.toStdString();
     }
     EXPECT_EQ(tooWideInSong, QStringList({"标签37", "标签8"}));
+}
+
+// A caption draws from its own face alone, so a character that face lacked would show as a box.
+TEST_F(LayoutTest, EveryCaptionCharacterIsInTheFaceThatDrawsIt) {
+    for (const Expected& row : kLayout) {
+        QWidget* widget = window.control(row.name);
+        const QFontMetrics metrics(widget->font());
+        for (const char32_t c : textOf(widget).toUcs4())
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << row.name << " U+" << std::hex << static_cast<unsigned>(c) << " in "
+                                               << QFontInfo(widget->font()).family().toStdString();
+    }
 }
 
 TEST_F(LayoutTest, TheWindowIsAFixedDialogWithItsTitleIconAndFace) {
