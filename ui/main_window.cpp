@@ -4,11 +4,8 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,6 +15,7 @@
 #include "ui/handlers.h"
 #include "ui/loan_radio_button.h"
 #include "ui/press_focus.h"
+#include "ui/program_icon.h"
 #include "ui/separator_bar.h"
 #include "ui/whole_number_box.h"
 #include "ui/window_drag.h"
@@ -70,18 +68,6 @@ QWidget* makeEditBox(QWidget* parent) {
     return edit;
 }
 
-// The sizes a title bar, a task switcher and a window list draw; the larger images of the artwork
-// are installed for launchers and would only cost start-up time here. Each is read as the PNG it
-// is, by Qt's own reader: left to guess, Qt loads every image plug-in to ask it about the file.
-QIcon programIcon() {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/feecalc/feecalc-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
-}
 }  // namespace
 
 QPoint windowPlace(const QRect& screen) {

@@ -122,8 +122,8 @@ class HighDpiTest : public WindowTest {
 public:
     void SetUp() override {
         WindowTest::SetUp();
-        if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
-            GTEST_SKIP() << "QT_SCALE_FACTOR is not set: nothing is scaled";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+            << "run with QT_SCALE_FACTOR set, as ctest does: nothing is scaled";
         dpr = window.devicePixelRatio();
         ASSERT_EQ(dpr, qgetenv("QT_SCALE_FACTOR").toDouble()) << "the window ignores QT_SCALE_FACTOR";
         for (const ControlRow& row : feecalc::ui::kControlTable)
