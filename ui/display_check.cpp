@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -27,13 +28,23 @@ std::string describe(int error, const std::string& display) {
 
 QtMessageHandler previousHandler = nullptr;
 
+// Qt's messages while its platform starts: warnings come first and a fatal message may follow.
+struct HeldMessage {
+    QtMsgType type;
+    QString category, message;
+};
+std::vector<HeldMessage> held;
+
 void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        previousHandler(type, context, message);
+        held.push_back({type, QString::fromUtf8(context.category), message});
         return;
     }
-    const QString firstLine = message.section(QLatin1Char('\n'), 0, 0).trimmed();
-    std::fprintf(stderr, "cannot open a display: %s\n", qPrintable(firstLine));
+    // The fatal message only says that no platform plugin could start; the first warning says why.
+    QString reason = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!held.empty())
+        reason = held.front().message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    std::fprintf(stderr, "cannot open a display: %s\n", qPrintable(reason));
     std::fflush(stderr);
     _exit(255);
 }
@@ -60,6 +71,15 @@ std::optional<std::string> displayProblem() {
 
 void watchStartUp() { previousHandler = qInstallMessageHandler(reportFatalStartUp); }
 
-void stopWatchingStartUp() { qInstallMessageHandler(previousHandler); }
+void stopWatchingStartUp() {
+    qInstallMessageHandler(previousHandler);
+    // The platform started: what Qt had to say on the way goes out as it would have.
+    for (const HeldMessage& m : held) {
+        const QByteArray category = m.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? "default" : category.constData());
+        qt_message_output(m.type, context, m.message);
+    }
+    held.clear();
+}
 
 }  // namespace feecalc::ui

@@ -19,7 +19,9 @@ std::optional<std::string> displayProblem();
 
 // Until the application object is built, turns a fatal message of Qt (a platform plugin that
 // cannot start) into the one line "cannot open a display: ..." on stderr and exit code 255,
-// instead of an abort. Call stopWatchingStartUp() once the application object exists.
+// instead of an abort; the line gives the first warning Qt gave on the way, which says why. Call
+// stopWatchingStartUp() once the application object exists: the warnings held back until then
+// go out as Qt would have written them.
 void watchStartUp();
 void stopWatchingStartUp();
 

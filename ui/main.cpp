@@ -1,6 +1,8 @@
 // The calculator's start and end: one window, exit code 0 when it is closed, -1 (255) after a
-// fatal error, 255 with one line on stderr when no display can be opened.
+// fatal error, 255 with one line on stderr when no display can be opened or memory runs out before
+// the toolkit is up.
 #include <cstdio>
+#include <new>
 
 #include "ui/application.h"
 #include "ui/display_check.h"
@@ -13,7 +15,13 @@ int main(int argc, char** argv) {
         return 255;
     }
     feecalc::ui::watchStartUp();
-    feecalc::ui::Application app(argc, argv);
-    feecalc::ui::stopWatchingStartUp();
-    return feecalc::ui::runCalculator();
+    try {
+        feecalc::ui::Application app(argc, argv);
+        feecalc::ui::stopWatchingStartUp();
+        return feecalc::ui::runCalculator();
+    } catch (const std::bad_alloc&) {
+        // Without the toolkit no box can be shown.
+        std::fprintf(stderr, "out of memory: the calculator cannot start\n");
+        return 255;
+    }
 }

@@ -124,13 +124,14 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
     struct Case {
         const char* what;
         std::vector<std::string> extraEnvironment;
-        bool oneLineOnly;
+        const char* reason;  // after "cannot open a display: "
     } const cases[] = {
-        {"DISPLAY not set", {}, true},
-        {"DISPLAY not set, X11 asked for", {"QT_QPA_PLATFORM=xcb"}, true},
-        {"no server at the display", {"DISPLAY=:4093"}, true},
-        {"not a display name", {"DISPLAY=nowhere"}, true},
-        {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=nosuchplatform"}, false},
+        {"DISPLAY not set", {}, "DISPLAY is not set"},
+        {"DISPLAY not set, X11 asked for", {"QT_QPA_PLATFORM=xcb"}, "DISPLAY is not set"},
+        {"no server at the display", {"DISPLAY=:4093"}, "no X server answers at :4093"},
+        {"not a display name", {"DISPLAY=nowhere"}, "\"nowhere\" is not a display name"},
+        {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=nosuchplatform"},
+         "Could not find the Qt platform plugin \"nosuchplatform\" in \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,14 +142,7 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
         const Exit exit = program.wait(20s);
         EXPECT_TRUE(exit.exited) << "ended by signal " << exit.signal;
         EXPECT_EQ(exit.code, 255);
-        const std::string& text = exit.standardError;
-        ASSERT_FALSE(text.empty());
-        EXPECT_EQ(text.back(), '\n');
-        const std::size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
-        EXPECT_EQ(text.compare(lastLine, 23, "cannot open a display: "), 0) << text;
-        if (c.oneLineOnly) {
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-        }
+        EXPECT_EQ(exit.standardError, std::string("cannot open a display: ") + c.reason + "\n");
         EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
     }
 }
