@@ -20,7 +20,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
 # What running the window without a desktop and testing it needs; for the desktop tests also the
 # desktop-entry checker, the clipboard tool that pastes, and fcitx5's Qt 6 front-end, which the
-# package recommends and a test loads.
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xclip fcitx5-frontend-qt6)
+# package recommends and a test loads; a window manager that moves windows on request, for the
+# test of dragging under one.
+DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xclip fcitx5-frontend-qt6 openbox)
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)

@@ -1,0 +1,313 @@
+// The real calculator under a real window manager (openbox) on a virtual X server, dragged by real
+// X input (xdotool). A left press on a label or the bare background asks the window manager to
+// move the window (_NET_WM_MOVERESIZE); the tests without a window manager only ever see the
+// window move itself instead. Here the frame must follow the mouse under the window manager's own
+// grab, which Esc cancels, and the client area must keep its size inside the frame.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/control_table.h"
+#include "x11_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using feecalc::x11::Child;
+using feecalc::x11::Connection;
+using feecalc::x11::Exit;
+using feecalc::x11::Geometry;
+using feecalc::x11::VirtualScreen;
+
+// No snapping to screen edges or other windows (resistance 0), so that the frame follows the mouse
+// to the pixel; no key or mouse bindings, so that every move is one the program asked for.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <theme><name>Clearlooks</name></theme>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+)";
+
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend std::ostream& operator<<(std::ostream& out, Point p) { return out << '(' << p.x << ", " << p.y << ')'; }
+};
+
+// A home, a runtime folder and the window manager's configuration, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "feecalc-wm-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        fs::create_directory(root_ / "home");
+        fs::create_directory(root_ / "run");
+        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(config()) << kOpenboxConfig;
+    }
+    ~Scratch() { fs::remove_all(root_); }
+
+    fs::path config() const { return root_ / "rc.xml"; }
+    std::vector<std::string> environment(const std::string& display) const {
+        return {"DISPLAY=" + display,
+                "HOME=" + (root_ / "home").string(),
+                "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
+                "PATH=/usr/bin:/bin",
+                "LC_ALL=C.UTF-8",
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    }
+
+private:
+    fs::path root_;
+};
+
+std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint32_t> result(bytes.size() / 4);
+    std::memcpy(result.data(), bytes.data(), result.size() * 4);
+    return result;
+}
+
+// Waits until a window manager has taken the screen and says that it moves windows on request;
+// Qt reads that list when the program connects, and without the request it moves the window itself.
+bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
+    const xcb_atom_t moveResize = x.atom("_NET_WM_MOVERESIZE");
+    for (;;) {
+        if (!x.property(x.root(), "_NET_SUPPORTING_WM_CHECK").empty()) {
+            const auto supported = words(x.property(x.root(), "_NET_SUPPORTED"));
+            if (std::find(supported.begin(), supported.end(), moveResize) != supported.end())
+                return true;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// The window of process pid in the subtree of window: the window manager reparents the program's
+// window into a frame of its own, and the frame is what is mapped on the root.
+std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
+    const auto owner = words(x.property(window, "_NET_WM_PID"));
+    if (owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid))
+        return window;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
+    if (!tree)
+        return std::nullopt;
+    std::optional<xcb_window_t> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        found = windowOfProcess(x, children[i], pid);
+    std::free(tree);
+    return found;
+}
+
+bool viewable(const Connection& x, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
+    const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return result;
+}
+
+// Whether the process has ended, without reaping it: gone, or a zombie waiting for its parent.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t name = line.rfind(')');
+    return name == std::string::npos || line.find(" Z", name) == name + 1;
+}
+
+Point topLeft(const Geometry& g) { return {g.x, g.y}; }
+
+// Real X input on one display, and the client window's place as the server has it.
+class Desk {
+public:
+    Desk(const VirtualScreen& screen, const Connection& x, xcb_window_t client)
+        : display_(screen.display()), x_(x), client_(client) {}
+
+    void xdotool(const std::vector<std::string>& arguments) const {
+        Child tool("/usr/bin/xdotool", {"DISPLAY=" + display_}, arguments);
+        const Exit exit = tool.wait(30s);
+        ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
+    }
+    void moveTo(Point p) const { xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
+
+    Point place() const { return topLeft(x_.geometry(client_)); }
+
+    // Waits until the client's top-left is at where, or the deadline passes; returns its place.
+    Point waitFor(Point where, Clock::time_point deadline) const {
+        Point now = place();
+        while (now != where && Clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+            now = place();
+        }
+        return now;
+    }
+
+    // Moves the mouse to the point and waits for the window to reach where. Motion that comes
+    // before the window manager has taken the pointer goes to the program, which leaves it alone,
+    // so the mouse is stirred again until the window follows.
+    Point follow(Point to, Point where) const {
+        const auto deadline = Clock::now() + 5s;
+        moveTo(to);
+        Point now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
+        while (now != where && Clock::now() < deadline) {
+            moveTo(to + Point{1, 0});
+            moveTo(to);
+            now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
+        }
+        return now;
+    }
+
+    // Watches the client for a while; returns the first place other than where, if any.
+    std::optional<Point> strays(Point where, Clock::duration watch) const {
+        for (const auto until = Clock::now() + watch; Clock::now() < until; std::this_thread::sleep_for(5ms))
+            if (const Point now = place(); now != where)
+                return now;
+        return std::nullopt;
+    }
+
+private:
+    std::string display_;
+    const Connection& x_;
+    xcb_window_t client_;
+};
+
+Point centreOf(std::string_view name) {
+    for (const feecalc::ui::ControlRow& row : feecalc::ui::kControlTable)
+        if (row.name == name)
+            return {row.left + row.width / 2, row.top + row.height / 2};
+    ADD_FAILURE() << "no control " << name;
+    return {0, 0};
+}
+
+TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
+    VirtualScreen screen(1024, 768);
+    Scratch scratch;
+    Connection x(screen.display());
+    Child openbox("/usr/bin/openbox", scratch.environment(screen.display()),
+                  {"--sm-disable", "--config-file", scratch.config().string()});
+    ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
+        << "openbox did not take the screen: " << openbox.wait(0ms).standardError;
+
+    auto environment = scratch.environment(screen.display());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    Child program(FEECALC_PROGRAM, environment);
+    xcb_window_t frame = 0, client = 0;
+    const auto mapped = Clock::now() + 30s;
+    while (client == 0) {
+        const auto window = x.waitForMappedWindow(mapped);
+        ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
+        if (const auto inside = windowOfProcess(x, *window, program.pid())) {
+            frame = *window;
+            client = *inside;
+        }
+    }
+    ASSERT_NE(frame, client) << "the window manager left the window without a frame";
+    const auto painted = Clock::now() + 10s;
+    while (x.pixel(client, 2, 2) == 0 && Clock::now() < painted)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+
+    // Step 1: the frame. The program asks for the frame's top-left at the centring place, and
+    // openbox puts it there: seen here with the frame's top-left at (236, 115), the client at
+    // (237, 135), extents 1, 1, 20, 1 (left, right, top, bottom).
+    const Geometry firstClient = x.geometry(client), firstFrame = x.geometry(frame);
+    std::ostringstream placement;
+    placement << "frame " << firstFrame.width << 'x' << firstFrame.height << " at " << topLeft(firstFrame)
+              << ", client at " << topLeft(firstClient);
+    SCOPED_TRACE(placement.str());
+    RecordProperty("frame_placement", placement.str());
+    EXPECT_EQ(firstClient.width, 544);
+    EXPECT_EQ(firstClient.height, 512);
+    const auto extents = words(x.property(client, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(extents.size(), 4u) << "the window manager did not say how wide its frame is";
+    const Point inset{firstClient.x - firstFrame.x, firstClient.y - firstFrame.y};
+    EXPECT_EQ(inset, (Point{static_cast<int>(extents[0]), static_cast<int>(extents[2])}));
+    EXPECT_EQ(firstFrame.width, 544 + static_cast<int>(extents[0] + extents[1]));
+    EXPECT_EQ(firstFrame.height, 512 + static_cast<int>(extents[2] + extents[3]));
+
+    // Step 2: drags in order, each from where the last one left the window. A move cancelled with
+    // Esc proves that the window manager holds the drag: the program's own move would have let the
+    // key through to the window, and Esc there closes it.
+    struct Drag {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+        Point travel;         // of the mouse while the button is down
+        bool moves;
+        bool escape;          // Esc pressed before the release: the window goes back
+    } const drags[] = {
+        {"标签11 成交价格, cancelled with Esc", "标签11", {}, {48, 32}, true, true},
+        {"an edit box, 编辑框9", "编辑框9", {}, {40, 24}, false, false},
+        {"标签11 成交价格", "标签11", {}, {40, 24}, true, false},
+        {"a transparent label, 透明标签2 房屋信息", "透明标签2", {}, {40, 24}, false, false},
+        {"the background below the options", nullptr, {200, 450}, {-64, 36}, true, false},
+        {"the button, 按钮1", "按钮1", {}, {-30, -30}, false, false},
+        {"the notice, 标签24", "标签24", {}, {24, -56}, true, false},
+    };
+    constexpr int kSteps = 4;
+    const Desk desk(screen, x, client);
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        const Point start = desk.place();
+        const Point press = start + (d.control ? centreOf(d.control) : d.point);
+        desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        for (int step = 1; step <= kSteps; ++step) {
+            const Point part{d.travel.x * step / kSteps, d.travel.y * step / kSteps};
+            if (d.moves) {
+                EXPECT_EQ(desk.follow(press + part, start + part), start + part) << "step " << step;
+            } else {
+                desk.moveTo(press + part);
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        if (d.escape) {
+            desk.xdotool({"key", "Escape"});
+            EXPECT_EQ(desk.waitFor(start, Clock::now() + 5s), start) << "Esc did not put the window back";
+        }
+        desk.xdotool({"mouseup", "1"});
+        ASSERT_TRUE(viewable(x, client)) << "the window is gone";
+        const Point end = d.moves && !d.escape ? start + d.travel : start;
+        EXPECT_EQ(desk.waitFor(end, Clock::now() + 5s), end);
+        EXPECT_EQ(desk.strays(end, 300ms), std::nullopt) << "the window moved after the release";
+        // The frame moves with the client, around the same client area.
+        const Geometry nowClient = x.geometry(client), nowFrame = x.geometry(frame);
+        EXPECT_EQ((Point{nowClient.width, nowClient.height}), (Point{544, 512}));
+        EXPECT_EQ((Point{nowFrame.width, nowFrame.height}), (Point{firstFrame.width, firstFrame.height}));
+        EXPECT_EQ((Point{nowClient.x - nowFrame.x, nowClient.y - nowFrame.y}), inset);
+    }
+
+    // Step 3: the close box ends the program with 0. A close that reaches Qt while it is still
+    // starting can go unheeded, so it is asked again each second until the process ends.
+    for (const auto until = Clock::now() + 20s; !ended(program.pid()) && Clock::now() < until;) {
+        x.requestClose(client);
+        for (const auto second = Clock::now() + 1s; !ended(program.pid()) && Clock::now() < second;)
+            std::this_thread::sleep_for(5ms);
+    }
+    const Exit exit = program.wait(5s);
+    EXPECT_FALSE(exit.timedOut);
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_EQ(exit.standardError, "");
+}
+
+}  // namespace
