@@ -2,76 +2,33 @@
 // window opens, what a desktop learns about it, and how the process ends.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <thread>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "x11_desk.h"
 #include "x11_session.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using feecalc::x11::Child;
-using feecalc::x11::Connection;
-using feecalc::x11::Exit;
-using feecalc::x11::VirtualScreen;
-
-// A home and runtime folder of the program's own, to see that it writes nothing.
-class ScratchHome {
-public:
-    ScratchHome() {
-        std::string pattern = (fs::temp_directory_path() / "feecalc-home-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directory(home());
-        fs::create_directory(runtime());
-        fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
-    }
-    ~ScratchHome() { fs::remove_all(root_); }
-    fs::path home() const { return root_ / "home"; }
-    fs::path runtime() const { return root_ / "run"; }
-    std::vector<std::string> leftBehind() const {
-        std::vector<std::string> files;
-        for (const fs::path& folder : {home(), runtime()})
-            for (const auto& entry : fs::recursive_directory_iterator(folder))
-                files.push_back(entry.path().string());
-        return files;
-    }
-
-private:
-    fs::path root_;
-};
-
-std::vector<std::string> programEnvironment(const ScratchHome& scratch) {
-    return {"HOME=" + scratch.home().string(), "XDG_RUNTIME_DIR=" + scratch.runtime().string(), "PATH=/usr/bin:/bin",
-            "LC_ALL=C.UTF-8", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
-}
-
-std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint32_t> result(bytes.size() / 4);
-    std::memcpy(result.data(), bytes.data(), result.size() * 4);
-    return result;
-}
+using namespace feecalc::x11;
 
 TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
     VirtualScreen screen(1024, 768);
     Connection x(screen.display());
-    ScratchHome scratch;
-    auto environment = programEnvironment(scratch);
-    environment.push_back("DISPLAY=" + screen.display());
-    Child program(FEECALC_PROGRAM, environment);
+    // A home and runtime folder of the program's own, to see that it writes nothing.
+    Scratch scratch("feecalc-home");
+    Child program(FEECALC_PROGRAM, scratch.environment(screen.display()));
 
-    const auto window = x.waitForMappedWindow(std::chrono::steady_clock::now() + 30s);
+    const auto window = x.waitForMappedWindow(Clock::now() + 30s);
     ASSERT_TRUE(window.has_value()) << "no window was mapped";
 
     // Step 1: place and client size. Without a window manager there is no frame, so the
     // outer top-left of a 551 x 537 dialog is the client's top-left.
-    const feecalc::x11::Geometry geometry = x.geometry(*window);
+    const Geometry geometry = x.geometry(*window);
     EXPECT_EQ(geometry.x, 236);
     EXPECT_EQ(geometry.y, 115);
     EXPECT_EQ(geometry.width, 544);
@@ -105,17 +62,13 @@ TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
         EXPECT_NE(std::find(iconSizes.begin(), iconSizes.end(), size), iconSizes.end()) << size;
 
     // Step 3: the button face shows once the window has painted.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (x.pixel(*window, 2, 2) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    waitForPaint(x, *window, Clock::now() + 10s);
     EXPECT_NE(x.pixel(*window, 2, 2), 0u) << "the window stayed blank";
 
     // Step 4: the close box ends the process with 0, leaving nothing behind.
     x.requestClose(*window);
     const Exit exit = program.wait(20s);
-    EXPECT_FALSE(exit.timedOut);
-    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
-    EXPECT_EQ(exit.code, 0);
+    expectEndedWithZero(exit);
     EXPECT_EQ(exit.standardError, "");
     EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
 }
@@ -135,8 +88,8 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchHome scratch;
-        auto environment = programEnvironment(scratch);
+        Scratch scratch("feecalc-home");
+        auto environment = scratch.environment();
         environment.insert(environment.end(), c.extraEnvironment.begin(), c.extraEnvironment.end());
         Child program(FEECALC_PROGRAM, environment);
         const Exit exit = program.wait(20s);

@@ -8,30 +8,25 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ui/control_table.h"
+#include "x11_desk.h"
 #include "x11_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using feecalc::x11::Child;
-using feecalc::x11::Connection;
-using feecalc::x11::Exit;
-using feecalc::x11::Geometry;
-using feecalc::x11::VirtualScreen;
+using namespace feecalc::x11;
 
 // No snapping to screen edges or other windows (resistance 0), so that the frame follows the mouse
 // to the pixel; no key or mouse bindings, so that every move is one the program asked for.
@@ -43,46 +38,6 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <desktops><number>1</number></desktops>
 </openbox_config>
 )";
-
-struct Point {
-    int x, y;
-    friend bool operator==(const Point&, const Point&) = default;
-    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-    friend std::ostream& operator<<(std::ostream& out, Point p) { return out << '(' << p.x << ", " << p.y << ')'; }
-};
-
-// A home, a runtime folder and the window manager's configuration, removed afterwards.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "feecalc-wm-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        fs::create_directory(root_ / "home");
-        fs::create_directory(root_ / "run");
-        fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-        std::ofstream(config()) << kOpenboxConfig;
-    }
-    ~Scratch() { fs::remove_all(root_); }
-
-    fs::path config() const { return root_ / "rc.xml"; }
-    std::vector<std::string> environment(const std::string& display) const {
-        return {"DISPLAY=" + display,
-                "HOME=" + (root_ / "home").string(),
-                "XDG_RUNTIME_DIR=" + (root_ / "run").string(),
-                "PATH=/usr/bin:/bin",
-                "LC_ALL=C.UTF-8",
-                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
-    }
-
-private:
-    fs::path root_;
-};
-
-std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint32_t> result(bytes.size() / 4);
-    std::memcpy(result.data(), bytes.data(), result.size() * 4);
-    return result;
-}
 
 // Waits until a window manager has taken the screen and says that it moves windows on request;
 // Qt reads that list when the program connects, and without the request it moves the window itself.
@@ -135,19 +90,14 @@ bool ended(pid_t pid) {
     return name == std::string::npos || line.find(" Z", name) == name + 1;
 }
 
-Point topLeft(const Geometry& g) { return {g.x, g.y}; }
-
-// Real X input on one display, and the client window's place as the server has it.
-class Desk {
+// Real X input on one display, and the client window's place as the server has it while the
+// window manager moves the frame around it.
+class Mover {
 public:
-    Desk(const VirtualScreen& screen, const Connection& x, xcb_window_t client)
+    Mover(const VirtualScreen& screen, const Connection& x, xcb_window_t client)
         : display_(screen.display()), x_(x), client_(client) {}
 
-    void xdotool(const std::vector<std::string>& arguments) const {
-        Child tool("/usr/bin/xdotool", {"DISPLAY=" + display_}, arguments);
-        const Exit exit = tool.wait(30s);
-        ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
-    }
+    void xdotool(const std::vector<std::string>& arguments) const { feecalc::x11::xdotool(display_, arguments); }
     void moveTo(Point p) const { xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
 
     Point place() const { return topLeft(x_.geometry(client_)); }
@@ -191,20 +141,15 @@ private:
     xcb_window_t client_;
 };
 
-Point centreOf(std::string_view name) {
-    for (const feecalc::ui::ControlRow& row : feecalc::ui::kControlTable)
-        if (row.name == name)
-            return {row.left + row.width / 2, row.top + row.height / 2};
-    ADD_FAILURE() << "no control " << name;
-    return {0, 0};
-}
-
 TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
     VirtualScreen screen(1024, 768);
-    Scratch scratch;
+    // A home, a runtime folder and the window manager's configuration, removed afterwards.
+    Scratch scratch("feecalc-wm");
+    const fs::path config = scratch.root() / "rc.xml";
+    std::ofstream(config) << kOpenboxConfig;
     Connection x(screen.display());
     Child openbox("/usr/bin/openbox", scratch.environment(screen.display()),
-                  {"--sm-disable", "--config-file", scratch.config().string()});
+                  {"--sm-disable", "--config-file", config.string()});
     ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
         << "openbox did not take the screen: " << openbox.wait(0ms).standardError;
 
@@ -222,9 +167,7 @@ TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControl
         }
     }
     ASSERT_NE(frame, client) << "the window manager left the window without a frame";
-    const auto painted = Clock::now() + 10s;
-    while (x.pixel(client, 2, 2) == 0 && Clock::now() < painted)
-        std::this_thread::sleep_for(1ms);
+    waitForPaint(x, client, Clock::now() + 10s);
     ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
 
     // Step 1: the frame. The program asks for the frame's top-left at the centring place, and
@@ -265,30 +208,30 @@ TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControl
         {"the notice, 标签24", "标签24", {}, {24, -56}, true, false},
     };
     constexpr int kSteps = 4;
-    const Desk desk(screen, x, client);
+    const Mover mover(screen, x, client);
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.what);
-        const Point start = desk.place();
-        const Point press = start + (d.control ? centreOf(d.control) : d.point);
-        desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        const Point start = mover.place();
+        const Point press = start + (d.control ? controlCentre(d.control) : d.point);
+        mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
         for (int step = 1; step <= kSteps; ++step) {
             const Point part{d.travel.x * step / kSteps, d.travel.y * step / kSteps};
             if (d.moves) {
-                EXPECT_EQ(desk.follow(press + part, start + part), start + part) << "step " << step;
+                EXPECT_EQ(mover.follow(press + part, start + part), start + part) << "step " << step;
             } else {
-                desk.moveTo(press + part);
+                mover.moveTo(press + part);
                 std::this_thread::sleep_for(20ms);
             }
         }
         if (d.escape) {
-            desk.xdotool({"key", "Escape"});
-            EXPECT_EQ(desk.waitFor(start, Clock::now() + 5s), start) << "Esc did not put the window back";
+            mover.xdotool({"key", "Escape"});
+            EXPECT_EQ(mover.waitFor(start, Clock::now() + 5s), start) << "Esc did not put the window back";
         }
-        desk.xdotool({"mouseup", "1"});
+        mover.xdotool({"mouseup", "1"});
         ASSERT_TRUE(viewable(x, client)) << "the window is gone";
         const Point end = d.moves && !d.escape ? start + d.travel : start;
-        EXPECT_EQ(desk.waitFor(end, Clock::now() + 5s), end);
-        EXPECT_EQ(desk.strays(end, 300ms), std::nullopt) << "the window moved after the release";
+        EXPECT_EQ(mover.waitFor(end, Clock::now() + 5s), end);
+        EXPECT_EQ(mover.strays(end, 300ms), std::nullopt) << "the window moved after the release";
         // The frame moves with the client, around the same client area.
         const Geometry nowClient = x.geometry(client), nowFrame = x.geometry(frame);
         EXPECT_EQ((Point{nowClient.width, nowClient.height}), (Point{544, 512}));
@@ -304,9 +247,7 @@ TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControl
             std::this_thread::sleep_for(5ms);
     }
     const Exit exit = program.wait(5s);
-    EXPECT_FALSE(exit.timedOut);
-    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
-    EXPECT_EQ(exit.code, 0);
+    expectEndedWithZero(exit);
     EXPECT_EQ(exit.standardError, "");
 }
 
