@@ -68,8 +68,13 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
     input.xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1", "mousemove",
                    std::to_string(toX - 20), std::to_string(toY - 10), "mousemove", std::to_string(toX),
                    std::to_string(toY), "mouseup", "1"});
+    // The window follows each move in turn: wait for the last place, not the first change.
     const auto moved = Clock::now() + 10s;
-    while (x.geometry(*window).x == input.place().x && Clock::now() < moved)
+    auto arrived = [&] {
+        const auto now = x.geometry(*window);
+        return now.x == input.place().x + 40 && now.y == input.place().y + 25;
+    };
+    while (!arrived() && Clock::now() < moved)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(x.geometry(*window).x, input.place().x + 40);
     EXPECT_EQ(x.geometry(*window).y, input.place().y + 25);
