@@ -99,9 +99,7 @@ public:
     void xdotool(const std::vector<std::string>& arguments) const;
     // The window's top-left on the screen.
     Point place() const { return place_; }
-    inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
-
-// The centre of a control on the screen.
+    // The centre of a control on the screen.
     Point centreOf(std::string_view name) const { return place_ + controlCentre(name); }
     void click(std::string_view name) const;
     // Clicks into the box and types the text.
