@@ -77,7 +77,8 @@ void calculateFees(FeeSheet& sheet) {
     if (s.checked(kLoan40)) s.loan(0.4);
     if (s.checked(kLoan60)) s.loan(0.6);
 
-    // Step 13: the fee boxes as they stand now, whoever wrote them, summed without rounding.
+    // Step 13: the fee boxes as they stand now, whoever wrote them, summed with a 64-bit
+    // significand and rounded to double once.
     detail::ExtendedSum total;
     for (std::string_view fee : kFeesInTotal) total.add(s.read(fee));
     s.write(kTotal, total.value());
