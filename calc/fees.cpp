@@ -21,9 +21,10 @@ public:
 
     bool checked(std::string_view option) const { return sheet_.isChecked(option); }
     double read(std::string_view box) const { return parseNumber(sheet_.readText(box)); }
-    // Writes the product of an amount and a rate, rounded to whole yuan.
-    void writeProduct(std::string_view box, double amount, double rate) {
-        sheet_.writeText(box, formatNumber(roundWhole(extendedProduct(amount, rate))));
+    // Writes left x right rounded to whole yuan; the factors stand in the order the fee rule
+    // names them, a rate first or an amount first.
+    void writeProduct(std::string_view box, double left, double right) {
+        sheet_.writeText(box, formatNumber(roundWhole(extendedProduct(left, right))));
     }
     void write(std::string_view box, double value) { sheet_.writeText(box, formatNumber(value)); }
 
