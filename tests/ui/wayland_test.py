@@ -1,9 +1,9 @@
 """The real calculator where the desktop is Wayland: weston (its X11 back-end, inside a virtual X
 server, so that xdotool's real input reaches it through weston's window) with its desktop shell,
 which moves windows on request. Where no X display opens the program is a native Wayland client:
-worked example A typed in gives every result, a drag on the background moves the window, and Esc
-ends it with 0. Where an X display opens, X11 stays the program's choice. The results are read
-through the accessibility bus, which works whatever the display."""
+worked example A typed in gives every result, a drag on the background or a label moves the
+window, and Esc ends it with 0. Where an X display opens, X11 stays the program's choice. The
+results are read through the accessibility bus, which works whatever the display."""
 
 import os
 import subprocess
@@ -93,19 +93,27 @@ class Weston(unittest.TestCase):
         for caption, text in desk.EXAMPLE_A_RESULTS:
             self.assertEqual(desk.text_of(desk.named(frame, "text", caption)), text, caption)
 
-        # Step 2: a drag that starts on the bare background, where no control lies.
-        press = (180, 12)
+        # Step 2: drags that start on the bare background, where no control lies, and on a label.
+        background = (180, 12)
         for child in desk.children(frame):
             x, y, width, height = desk.window_extents(child)
-            self.assertFalse(x <= press[0] < x + width and y <= press[1] < y + height, child.name)
-        start = (origin[0] + press[0], origin[1] + press[1])
-        step = (-200, 90)
-        self.desk.xdotool("mousemove", *start, "mousedown", "1")
-        for i in range(1, 11):
-            self.desk.xdotool("mousemove", start[0] + step[0] * i // 10, start[1] + step[1] * i // 10)
-        self.desk.xdotool("mouseup", "1")
-        moved = (origin[0] + step[0], origin[1] + step[1])
-        desk.wait_for("the window to follow the drag", lambda: self.origin(frame) == moved, timeout=10)
+            self.assertFalse(x <= background[0] < x + width and y <= background[1] < y + height, child.name)
+        # Each drag takes the window to a place well inside weston's screen, wherever the shell
+        # first put it.
+        drags = [("the background", background, (100, 80)),
+                 ("the label 成交价格", desk.centre(desk.named(frame, "label", "成交价格")), (300, 150))]
+        for what, press, target in drags:
+            with self.subTest(drag=what):
+                origin = self.origin(frame)
+                step = (target[0] - origin[0], target[1] - origin[1])
+                self.assertNotEqual(step, (0, 0))
+                start = (origin[0] + press[0], origin[1] + press[1])
+                self.desk.xdotool("mousemove", *start, "mousedown", "1")
+                for i in range(1, 11):
+                    self.desk.xdotool("mousemove", start[0] + step[0] * i // 10, start[1] + step[1] * i // 10)
+                self.desk.xdotool("mouseup", "1")
+                desk.wait_for(f"the window to follow a drag on {what}", lambda: self.origin(frame) == target,
+                              timeout=10)
 
         # Step 3: the figures are still there, and Esc ends the program.
         self.assertEqual(desk.text_of(total), "52990")
