@@ -60,7 +60,7 @@ std::string readAll(int fd) {
 }
 }  // namespace
 
-VirtualScreen::VirtualScreen(int width, int height) {
+VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -69,9 +69,11 @@ VirtualScreen::VirtualScreen(int width, int height) {
     for (char** variable = environ; *variable; ++variable)
         environment.emplace_back(*variable);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                  "-br", "-noreset"},
-                 environment, fds[1], devNull);
+    std::vector<std::string> command{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-br"};
+    if (reset == Reset::Never)
+        command.push_back("-noreset");
+    pid_ = spawn(command, environment, fds[1], devNull);
     close(devNull);
     close(fds[1]);
     std::string number;
@@ -121,6 +123,18 @@ Child::~Child() {
     }
     if (errorPipe_ >= 0)
         close(errorPipe_);
+}
+
+bool Child::endsWithin(std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 Exit Child::wait(std::chrono::milliseconds timeout) {

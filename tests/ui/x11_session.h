@@ -19,7 +19,11 @@ namespace feecalc::x11 {
 // once. Stopped when destroyed. Throws std::runtime_error when it cannot start.
 class VirtualScreen {
 public:
-    VirtualScreen(int width, int height);
+    // Whether the server starts afresh each time its last client leaves, as Xvfb and most X
+    // servers do by default, or never (-noreset).
+    enum class Reset { Never, WhenLastClientLeaves };
+
+    VirtualScreen(int width, int height, Reset reset = Reset::Never);
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -51,6 +55,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Waits up to timeout for the process to end, without reaping it: wait still gives its exit.
+    bool endsWithin(std::chrono::milliseconds timeout) const;
     // Waits for the end of the process, killing it after timeout.
     Exit wait(std::chrono::milliseconds timeout);
 
