@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
 #include <QWidget>
-#include <xcb/xcb.h>
+
+#include "ui/window_manager_message.h"
 
 namespace feecalc::ui {
 
@@ -22,22 +21,6 @@ constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
 constexpr std::uint32_t kStateHint = 1u << 1;
 // _NET_WM_STATE's client-message actions, and the source "an application".
 constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    const xcb_window_t root = reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return root;
-}
 
 // The 32-bit items of a window's property, empty when it is not set.
 std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
@@ -61,14 +44,14 @@ std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t 
 // client, found minimised.
 class TaskbarState : public QObject, public QAbstractNativeEventFilter {
 public:
-    TaskbarState(QWidget& window, xcb_connection_t* connection)
+    TaskbarState(QWidget& window, const X11Window& x11)
         : QObject(&window),
-          connection_(connection),
-          native_(static_cast<xcb_window_t>(window.winId())),
-          root_(rootOf(connection, native_)),
-          wmState_(internAtom(connection, "WM_STATE")),
-          netWmState_(internAtom(connection, "_NET_WM_STATE")),
-          skipTaskbar_(internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR")) {}
+          x11_(x11),
+          connection_(x11.connection),
+          native_(x11.window),
+          wmState_(internAtom(connection_, "WM_STATE")),
+          netWmState_(internAtom(connection_, "_NET_WM_STATE")),
+          skipTaskbar_(internAtom(connection_, "_NET_WM_STATE_SKIP_TASKBAR")) {}
 
     ~TaskbarState() override {
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -76,8 +59,7 @@ public:
     }
 
     bool valid() const {
-        return root_ != XCB_WINDOW_NONE && wmState_ != XCB_ATOM_NONE && netWmState_ != XCB_ATOM_NONE &&
-               skipTaskbar_ != XCB_ATOM_NONE;
+        return wmState_ != XCB_ATOM_NONE && netWmState_ != XCB_ATOM_NONE && skipTaskbar_ != XCB_ATOM_NONE;
     }
 
     // Before the first map: the window manager reads the property when it takes the window.
@@ -131,9 +113,9 @@ private:
         xcb_unmap_window(connection_, native_);
         xcb_unmap_notify_event_t unmap{};
         unmap.response_type = XCB_UNMAP_NOTIFY;
-        unmap.event = root_;
+        unmap.event = x11_.root;
         unmap.window = native_;
-        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(connection_, 0, x11_.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&unmap));
     }
 
@@ -155,22 +137,11 @@ private:
                             static_cast<std::uint32_t>(hints.size()), hints.data());
     }
 
-    void askSkipTaskbar() {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = native_;
-        message.type = netWmState_;
-        message.data.data32[0] = kAdd;
-        message.data.data32[1] = skipTaskbar_;
-        message.data.data32[3] = kFromApplication;
-        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-    }
+    void askSkipTaskbar() { askWindowManager(x11_, netWmState_, {kAdd, skipTaskbar_, 0, kFromApplication, 0}); }
 
+    X11Window x11_;
     xcb_connection_t* connection_;
     xcb_window_t native_;
-    xcb_window_t root_;
     xcb_atom_t wmState_;
     xcb_atom_t netWmState_;
     xcb_atom_t skipTaskbar_;
@@ -180,10 +151,10 @@ private:
 }  // namespace
 
 void keepOffTaskbar(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    const X11Window x11 = x11Window(window);
+    if (!x11.connection)
         return;
-    auto* state = new TaskbarState(window, x11->connection());
+    auto* state = new TaskbarState(window, x11);
     if (!state->valid()) {
         delete state;
         return;
