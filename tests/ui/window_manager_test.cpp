@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -141,34 +142,73 @@ private:
     xcb_window_t client_;
 };
 
-TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
-    VirtualScreen screen(1024, 768);
-    // A home, a runtime folder and the window manager's configuration, removed afterwards.
-    Scratch scratch("feecalc-wm");
-    const fs::path config = scratch.root() / "rc.xml";
-    std::ofstream(config) << kOpenboxConfig;
-    Connection x(screen.display());
-    Child openbox("/usr/bin/openbox", scratch.environment(screen.display()),
-                  {"--sm-disable", "--config-file", config.string()});
-    ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
-        << "openbox did not take the screen: " << openbox.wait(0ms).standardError;
+// The program under test: the one built beside the test, or another build of it (a sanitizer
+// build) named by FEECALC_PROGRAM.
+std::string programPath() {
+    const char* other = std::getenv("FEECALC_PROGRAM");
+    return other && *other ? other : FEECALC_PROGRAM;
+}
 
-    auto environment = scratch.environment(screen.display());
-    environment.push_back("QT_QPA_PLATFORM=xcb");
-    Child program(FEECALC_PROGRAM, environment);
-    xcb_window_t frame = 0, client = 0;
-    const auto mapped = Clock::now() + 30s;
-    while (client == 0) {
-        const auto window = x.waitForMappedWindow(mapped);
-        ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
-        if (const auto inside = windowOfProcess(x, *window, program.pid())) {
-            frame = *window;
-            client = *inside;
+// A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
+class WindowManager : public ::testing::Test {
+protected:
+    // Starts openbox, then whatever run starts (a panel), then the program.
+    void start(const std::function<void()>& before = {}) {
+        const fs::path config = scratch.root() / "rc.xml";
+        std::ofstream(config) << kOpenboxConfig;
+        openbox.emplace("/usr/bin/openbox", scratch.environment(screen.display()),
+                        std::vector<std::string>{"--sm-disable", "--config-file", config.string()});
+        ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
+            << "openbox did not take the screen: " << openbox->wait(0ms).standardError;
+        if (before) {
+            ASSERT_NO_FATAL_FAILURE(before());
         }
+
+        auto environment = scratch.environment(screen.display());
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        // A sanitizer build reads its settings from these.
+        for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(variable))
+                environment.push_back(std::string(variable) + "=" + value);
+        program.emplace(programPath(), environment);
+        const auto mapped = Clock::now() + 30s;
+        while (client == 0) {
+            const auto window = x.waitForMappedWindow(mapped);
+            ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
+            if (const auto inside = windowOfProcess(x, *window, program->pid())) {
+                frame = *window;
+                client = *inside;
+            }
+        }
+        ASSERT_NE(frame, client) << "the window manager left the window without a frame";
+        waitForPaint(x, client, Clock::now() + 10s);
+        ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
     }
-    ASSERT_NE(frame, client) << "the window manager left the window without a frame";
-    waitForPaint(x, client, Clock::now() + 10s);
-    ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+
+    // The close box ends the program with 0. A close that reaches Qt while it is still starting
+    // can go unheeded, so it is asked again each second until the process ends.
+    void closeAndExpectZero() {
+        for (const auto until = Clock::now() + 20s; !ended(program->pid()) && Clock::now() < until;) {
+            x.requestClose(client);
+            for (const auto second = Clock::now() + 1s; !ended(program->pid()) && Clock::now() < second;)
+                std::this_thread::sleep_for(5ms);
+        }
+        const Exit exit = program->wait(5s);
+        expectEndedWithZero(exit);
+        EXPECT_EQ(exit.standardError, "");
+    }
+
+    VirtualScreen screen{1024, 768};
+    // A home, a runtime folder and the window manager's configuration, removed afterwards.
+    Scratch scratch{"feecalc-wm"};
+    Connection x{screen.display()};
+    std::optional<Child> openbox;
+    std::optional<Child> program;
+    xcb_window_t frame = 0, client = 0;
+};
+
+TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // Step 1: the frame. The program asks for the frame's top-left at the centring place, and
     // openbox puts it there: seen here with the frame's top-left at (236, 115), the client at
@@ -239,16 +279,79 @@ TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControl
         EXPECT_EQ((Point{nowClient.x - nowFrame.x, nowClient.y - nowFrame.y}), inset);
     }
 
-    // Step 3: the close box ends the program with 0. A close that reaches Qt while it is still
-    // starting can go unheeded, so it is asked again each second until the process ends.
-    for (const auto until = Clock::now() + 20s; !ended(program.pid()) && Clock::now() < until;) {
-        x.requestClose(client);
-        for (const auto second = Clock::now() + 1s; !ended(program.pid()) && Clock::now() < second;)
-            std::this_thread::sleep_for(5ms);
+    // Step 3: the close box.
+    closeAndExpectZero();
+}
+
+// Whether no client holds the pointer: a move of the window manager's that is still going holds it.
+bool pointerIsFree(const Connection& x) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        x.get(),
+        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    return free;
+}
+
+// A click that ends before the window manager has taken the pointer must not leave the window
+// following the mouse with the button up, which swallows the next click and the keys typed. Each
+// click is followed by a move of the mouse and a digit typed into 编辑框1, then the box is copied
+// with a click into it: all of it reaches the program only after the click, so the copy shows
+// that the program has seen the click, and the digit that no window manager took the keyboard.
+TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Mover mover(screen, x, client);
+    const Desk desk(screen, x, client);
+    desk.click("编辑框1");
+    struct Click {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+        const char* hold;     // seconds between press and release, for xdotool's sleep
+        Point slip;           // of the mouse before the release
+    } const clicks[] = {
+        {"标签11 at once", "标签11", {}, nullptr, {0, 0}},
+        {"标签11 held 20 ms", "标签11", {}, "0.02", {0, 0}},
+        {"标签11 held 50 ms", "标签11", {}, "0.05", {0, 0}},
+        {"the background at once", nullptr, {200, 450}, nullptr, {0, 0}},
+        {"the background held 20 ms", nullptr, {200, 450}, "0.02", {0, 0}},
+        {"the background held 50 ms", nullptr, {200, 450}, "0.05", {0, 0}},
+        {"标签24 slipping 3 px and released at once", "标签24", {}, nullptr, {3, 2}},
+        {"the background slipping 3 px and released at once", nullptr, {200, 450}, nullptr, {-3, 2}},
+    };
+    const Point start = mover.place();
+    char digit = '1';
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        const Point press = start + (c.control ? controlCentre(c.control) : c.point);
+        std::vector<std::string> input{"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"};
+        if (c.hold)
+            input.insert(input.end(), {"sleep", c.hold});
+        if (c.slip != Point{0, 0})
+            input.insert(input.end(), {"mousemove", std::to_string(press.x + c.slip.x), std::to_string(press.y + c.slip.y)});
+        input.insert(input.end(), {"mouseup", "1"});
+        mover.xdotool(input);
+        mover.moveTo(press + Point{40, 30});
+        mover.xdotool({"key", std::string(1, digit)});
+        EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
+        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
+        mover.moveTo(press + Point{-30, 20});
+        EXPECT_EQ(mover.strays(start, 300ms), std::nullopt) << "the window followed the mouse after the release";
+        EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
+        digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
     }
-    const Exit exit = program.wait(5s);
-    expectEndedWithZero(exit);
-    EXPECT_EQ(exit.standardError, "");
+
+    // A real drag still moves the window, and the window manager lets go on the release.
+    const Point press = start + controlCentre("标签11"), travel{30, 20};
+    mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+    EXPECT_EQ(mover.follow(press + travel, start + travel), start + travel);
+    mover.xdotool({"mouseup", "1"});
+    EXPECT_EQ(mover.strays(start + travel, 300ms), std::nullopt);
+    closeAndExpectZero();
 }
 
 }  // namespace
