@@ -354,4 +354,159 @@ TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
     closeAndExpectZero();
 }
 
+// tint2, a panel from Debian, alone on a bar at the bottom: one button for each window of the
+// desktop that does not skip the taskbar, filled with kTaskColour, which nothing else on the bar
+// has; a left click on a minimised window's button restores it.
+constexpr std::uint32_t kTaskColour = 0xc08040;
+constexpr const char* kPanelConfig = R"(panel_items = T
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_background_id = 1
+disable_transparency = 1
+autohide = 0
+wm_menu = 0
+rounded = 0
+border_width = 0
+background_color = #102030 100
+rounded = 0
+border_width = 0
+background_color = #c08040 100
+taskbar_mode = single_desktop
+taskbar_name = 0
+task_icon = 1
+task_text = 1
+task_tooltip = 0
+task_maximum_size = 200 30
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+task_font_color = #ffffff 100
+mouse_left = toggle_iconify
+)";
+
+// ICCCM's WM_STATE values.
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+// _NET_ACTIVE_WINDOW's source: a pager or panel.
+constexpr std::uint32_t kFromPager = 2;
+
+// The panel's window, once tint2 has mapped it.
+std::optional<xcb_window_t> panelWindow(const Connection& x, Clock::time_point deadline) {
+    for (;;) {
+        for (const std::uint32_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
+            const auto name = x.property(window, "WM_NAME");
+            if (std::string(name.begin(), name.end()) == "tint2" && viewable(x, window))
+                return window;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Where the panel shows task buttons: how many pixels, and the middle of the area they cover.
+struct TaskButtons {
+    int pixels = 0;
+    Point middle{0, 0};
+};
+
+TaskButtons taskButtons(const Connection& x, xcb_window_t panel) {
+    const Geometry bar = x.geometry(panel);
+    const auto image = x.pixels(panel, bar.width, bar.height);
+    TaskButtons found;
+    Point low{bar.width, bar.height}, high{-1, -1};
+    for (int y = 0; y < bar.height && !image.empty(); ++y)
+        for (int x0 = 0; x0 < bar.width; ++x0)
+            if (image[static_cast<std::size_t>(y * bar.width + x0)] == kTaskColour) {
+                ++found.pixels;
+                low = {std::min(low.x, x0), std::min(low.y, y)};
+                high = {std::max(high.x, x0), std::max(high.y, y)};
+            }
+    found.middle = {bar.x + (low.x + high.x) / 2, bar.y + (low.y + high.y) / 2};
+    return found;
+}
+
+// What a desktop sees of the window: WM_STATE, whether it skips the taskbar and is hidden, and
+// whether the panel shows a button.
+struct Seen {
+    std::uint32_t wmState = 0;
+    bool skipsTaskbar = false;
+    bool hidden = false;
+    bool viewable = false;
+    bool onPanel = false;
+    friend bool operator==(const Seen&, const Seen&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+        return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
+                   << (s.hidden ? ", hidden" : "") << (s.viewable ? ", viewable" : ", not viewable")
+                   << (s.onPanel ? ", a button on the panel" : ", no button on the panel");
+    }
+};
+
+Seen seen(const Connection& x, xcb_window_t client, xcb_window_t panel) {
+    const auto state = words(x.property(client, "WM_STATE"));
+    const auto states = words(x.property(client, "_NET_WM_STATE"));
+    auto has = [&](const char* name) { return std::find(states.begin(), states.end(), x.atom(name)) != states.end(); };
+    return {state.empty() ? 0 : state[0], has("_NET_WM_STATE_SKIP_TASKBAR"), has("_NET_WM_STATE_HIDDEN"),
+            viewable(x, client), taskButtons(x, panel).pixels > 0};
+}
+
+// Waits until the desktop sees the window as wanted, or 10 s pass; returns what it saw last.
+Seen waitToSee(const Connection& x, xcb_window_t client, xcb_window_t panel, const Seen& wanted) {
+    Seen now = seen(x, client, panel);
+    for (const auto deadline = Clock::now() + 10s; now != wanted && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        now = seen(x, client, panel);
+    }
+    return now;
+}
+
+// The window keeps off the taskbar while it is shown. Minimised, it must be on the panel, so
+// that a clerk can bring it back with the figures typed into it; restored, it leaves the panel.
+// Minimising asks the window manager as the frame's minimise box and pagers do (WM_CHANGE_STATE);
+// a restore comes from a panel as _NET_ACTIVE_WINDOW, sent here directly and by a click on the
+// panel's button.
+TEST_F(WindowManager, MinimisedTheWindowIsOnThePanelAndRestoredItLeavesIt) {
+    std::optional<Child> tint2;
+    xcb_window_t panel = 0;
+    ASSERT_NO_FATAL_FAILURE(start([&] {
+        const fs::path config = scratch.root() / "tint2rc";
+        std::ofstream(config) << kPanelConfig;
+        tint2.emplace("/usr/bin/tint2", scratch.environment(screen.display()),
+                      std::vector<std::string>{"-c", config.string()});
+        const auto found = panelWindow(x, Clock::now() + 20s);
+        ASSERT_TRUE(found.has_value()) << "tint2 showed no panel: " << tint2->wait(0ms).standardError;
+        panel = *found;
+    }));
+    const Seen shown{kNormalState, true, false, true, false};
+    const Seen minimised{kIconicState, false, true, false, true};
+    EXPECT_EQ(waitToSee(x, client, panel, shown), shown);
+    const Desk desk(screen, x, client);
+    desk.type("编辑框1", "42");
+    const Mover mover(screen, x, client);
+    const Point place = mover.place();
+
+    struct Restore {
+        const char* what;
+        bool clickOnPanel;
+    } const restores[] = {
+        {"restored by _NET_ACTIVE_WINDOW", false},
+        {"restored by a click on the panel's button", true},
+    };
+    for (const Restore& r : restores) {
+        SCOPED_TRACE(r.what);
+        x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
+        ASSERT_EQ(waitToSee(x, client, panel, minimised), minimised);
+        if (r.clickOnPanel) {
+            const Point button = taskButtons(x, panel).middle;
+            desk.xdotool({"mousemove", std::to_string(button.x), std::to_string(button.y), "click", "1"});
+        } else {
+            x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        }
+        ASSERT_EQ(waitToSee(x, client, panel, shown), shown);
+        // openbox draws the way back from the panel's button first.
+        EXPECT_EQ(mover.waitFor(place, Clock::now() + 5s), place) << "the window came back elsewhere";
+    }
+    EXPECT_EQ(desk.read("编辑框1"), "42") << "the figures typed before are lost, or the window takes no input";
+    closeAndExpectZero();
+}
+
 }  // namespace
