@@ -47,11 +47,9 @@ public:
     TaskbarState(QWidget& window, const X11Window& x11)
         : QObject(&window),
           x11_(x11),
-          connection_(x11.connection),
-          native_(x11.window),
-          wmState_(internAtom(connection_, "WM_STATE")),
-          netWmState_(internAtom(connection_, "_NET_WM_STATE")),
-          skipTaskbar_(internAtom(connection_, "_NET_WM_STATE_SKIP_TASKBAR")) {}
+          wmState_(internAtom(x11_.connection, "WM_STATE")),
+          netWmState_(internAtom(x11_.connection, "_NET_WM_STATE")),
+          skipTaskbar_(internAtom(x11_.connection, "_NET_WM_STATE_SKIP_TASKBAR")) {}
 
     ~TaskbarState() override {
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -64,9 +62,9 @@ public:
 
     // Before the first map: the window manager reads the property when it takes the window.
     void start() {
-        std::vector<std::uint32_t> states = readWords(connection_, native_, netWmState_);
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
         if (std::find(states.begin(), states.end(), skipTaskbar_) == states.end())
-            xcb_change_property(connection_, XCB_PROP_MODE_APPEND, native_, netWmState_, XCB_ATOM_ATOM, 32, 1,
+            xcb_change_property(x11_.connection, XCB_PROP_MODE_APPEND, x11_.window, netWmState_, XCB_ATOM_ATOM, 32, 1,
                                 &skipTaskbar_);
         QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
     }
@@ -78,7 +76,7 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window == native_ && change->atom == wmState_)
+        if (change->window == x11_.window && change->atom == wmState_)
             follow(managedState());
         return false;  // Qt reads WM_STATE too
     }
@@ -88,7 +86,7 @@ private:
 
     // WM_STATE's state field; withdrawn when the window manager has deleted the property.
     std::uint32_t managedState() const {
-        const auto state = readWords(connection_, native_, wmState_);
+        const auto state = readWords(x11_.connection, x11_.window, wmState_);
         return state.empty() ? kWithdrawn : state[0];
     }
 
@@ -104,44 +102,42 @@ private:
             askSkipTaskbar();
             phase_ = Phase::Shown;
         }
-        xcb_flush(connection_);
+        xcb_flush(x11_.connection);
     }
 
     // ICCCM's withdrawal: an iconic window is already unmapped, so the window manager learns of it
     // from the synthetic UnmapNotify.
     void withdraw() {
-        xcb_unmap_window(connection_, native_);
+        xcb_unmap_window(x11_.connection, x11_.window);
         xcb_unmap_notify_event_t unmap{};
         unmap.response_type = XCB_UNMAP_NOTIFY;
         unmap.event = x11_.root;
-        unmap.window = native_;
-        xcb_send_event(connection_, 0, x11_.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        unmap.window = x11_.window;
+        xcb_send_event(x11_.connection, 0, x11_.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&unmap));
     }
 
     void mapIconicOnTaskbar() {
-        std::vector<std::uint32_t> states = readWords(connection_, native_, netWmState_);
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
         std::erase(states, skipTaskbar_);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, native_, netWmState_, XCB_ATOM_ATOM, 32,
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, netWmState_, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(states.size()), states.data());
         setInitialState(kIconic);
-        xcb_map_window(connection_, native_);
+        xcb_map_window(x11_.connection, x11_.window);
     }
 
     void setInitialState(std::uint32_t state) {
-        std::vector<std::uint32_t> hints = readWords(connection_, native_, XCB_ATOM_WM_HINTS);
+        std::vector<std::uint32_t> hints = readWords(x11_.connection, x11_.window, XCB_ATOM_WM_HINTS);
         hints.resize(std::max(hints.size(), kHintsLength));
         hints[kHintsFlags] |= kStateHint;
         hints[kHintsInitialState] = state;
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, native_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                             static_cast<std::uint32_t>(hints.size()), hints.data());
     }
 
     void askSkipTaskbar() { askWindowManager(x11_, netWmState_, {kAdd, skipTaskbar_, 0, kFromApplication, 0}); }
 
     X11Window x11_;
-    xcb_connection_t* connection_;
-    xcb_window_t native_;
     xcb_atom_t wmState_;
     xcb_atom_t netWmState_;
     xcb_atom_t skipTaskbar_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -17,15 +18,17 @@ namespace {
 // _NET_WM_MOVERESIZE's actions, and the source "an application".
 constexpr std::uint32_t kMove = 8, kCancel = 11, kFromApplication = 1;
 
+// Whether a window manager runs that moves windows on request: it lists the request among those
+// it supports.
 bool windowManagerMoves(const X11Window& x11, xcb_atom_t moveResize) {
     const xcb_atom_t supported = internAtom(x11.connection, "_NET_SUPPORTED");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         x11.connection, xcb_get_property(x11.connection, 0, x11.root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
     bool found = false;
     if (reply && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        found = std::find(atoms, atoms + xcb_get_property_value_length(reply) / 4, moveResize) !=
-                atoms + xcb_get_property_value_length(reply) / 4;
+        const std::span atoms(static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)),
+                              static_cast<std::size_t>(xcb_get_property_value_length(reply)) / sizeof(xcb_atom_t));
+        found = std::find(atoms.begin(), atoms.end(), moveResize) != atoms.end();
     }
     std::free(reply);
     return found;
@@ -80,7 +83,7 @@ public:
             // moves it.
             if (widget == &window_ && window_.childAt(press.position().toPoint()))
                 return false;
-            // A move of the window manager's that ended with the button up left nothing to do.
+            // A move that the window manager ended itself, on a release only it saw, is over.
             phase_ = Phase::Pressed;
             pressed_ = widget;
             pressPoint_ = press.globalPosition().toPoint();
