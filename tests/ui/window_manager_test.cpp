@@ -40,6 +40,9 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
+// _NET_ACTIVE_WINDOW's source: a pager or panel.
+constexpr std::uint32_t kFromPager = 2;
+
 // Waits until a window manager has taken the screen and says that it moves windows on request;
 // Qt reads that list when the program connects, and without the request it moves the window itself.
 bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
@@ -183,6 +186,16 @@ protected:
         ASSERT_NE(frame, client) << "the window manager left the window without a frame";
         waitForPaint(x, client, Clock::now() + 10s);
         ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+        // The window in front with the keyboard focus, as a clerk has it, whatever openbox makes of
+        // a new window; the keys typed in the tests go to it wherever the mouse is.
+        x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        auto active = [&] {
+            const auto window = words(x.property(x.root(), "_NET_ACTIVE_WINDOW"));
+            return window.size() == 1 && window[0] == client;
+        };
+        for (const auto until = Clock::now() + 10s; !active() && Clock::now() < until;)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(active()) << "openbox did not give the window the focus";
     }
 
     // The close box ends the program with 0. A close that reaches Qt while it is still starting
@@ -386,8 +399,6 @@ mouse_left = toggle_iconify
 
 // ICCCM's WM_STATE values.
 constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
-// _NET_ACTIVE_WINDOW's source: a pager or panel.
-constexpr std::uint32_t kFromPager = 2;
 
 // The panel's window, once tint2 has mapped it.
 std::optional<xcb_window_t> panelWindow(const Connection& x, Clock::time_point deadline) {
