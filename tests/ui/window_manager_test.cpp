@@ -155,7 +155,7 @@ std::string programPath() {
 // A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
 class WindowManager : public ::testing::Test {
 protected:
-    // Starts openbox, then whatever run starts (a panel), then the program.
+    // Starts openbox, then whatever before starts (a panel), then the program, and activates it.
     void start(const std::function<void()>& before = {}) {
         const fs::path config = scratch.root() / "rc.xml";
         std::ofstream(config) << kOpenboxConfig;
