@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -91,8 +92,13 @@ public:
     std::vector<std::uint8_t> property(xcb_window_t window, const char* name) const;
     // Returns the pixel at (x, y) of the window as 0xRRGGBB.
     std::uint32_t pixel(xcb_window_t window, int x, int y) const;
+    // Returns every pixel of the window's top-left width x height as 0xRRGGBB, row by row.
+    std::vector<std::uint32_t> pixels(xcb_window_t window, int width, int height) const;
     // Asks the window to close as the close box of a desktop does (WM_DELETE_WINDOW).
     void requestClose(xcb_window_t window) const;
+    // Sends a client message of that type about the window to the window manager, through the root
+    // window, as a pager or a panel does (WM_CHANGE_STATE, _NET_ACTIVE_WINDOW ...).
+    void askWindowManager(xcb_window_t window, const char* type, const std::array<std::uint32_t, 5>& data) const;
 
     // Makes a window of this connection the owner of the CLIPBOARD selection, so that a copy made
     // afterwards by another client can be told from what was there before.
