@@ -1,5 +1,6 @@
 #include "ui/accessible_names.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QAccessible>
@@ -45,14 +46,20 @@ constexpr std::array kTable = {
     AccessibleRow{"按钮1",    {},                   {}},
 };
 
-// The trimmed texts of the labels named, joined by a space; nothing where a label is missing.
+[[noreturn]] void missingControl(std::string_view name) {
+    qFatal("no label or control named %.*s for a screen reader", static_cast<int>(name.size()), name.data());
+}
+
+// The trimmed texts of the labels named, joined by a space.
 QString joinedText(const MainWindow& window, std::span<const std::string_view> labels) {
     QStringList texts;
     for (std::string_view name : labels) {
         if (name.empty())
             continue;
-        if (const auto* label = qobject_cast<const QLabel*>(window.control(name)))
-            texts.append(label->text().trimmed());
+        const auto* label = qobject_cast<const QLabel*>(window.control(name));
+        if (!label)
+            missingControl(name);
+        texts.append(label->text().trimmed());
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -89,13 +96,33 @@ QAccessibleInterface* loanOptionFactory(const QString&, QObject* object) {
 
 const std::span<const AccessibleRow> kAccessibleNames = kTable;
 
+std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,
+                                                 std::span<const ControlRow> controls) {
+    const auto kindOf = [controls](std::string_view name) -> std::optional<Kind> {
+        const auto row =
+            std::find_if(controls.begin(), controls.end(), [name](const ControlRow& r) { return r.name == name; });
+        return row == controls.end() ? std::nullopt : std::optional<Kind>(row->kind);
+    };
+    for (const AccessibleRow& row : rows) {
+        if (!kindOf(row.control))
+            return "a screen-reader name is given to no control " + std::string(row.control);
+        for (std::span<const std::string_view> labels : {std::span(row.caption), std::span(row.description)})
+            for (std::string_view label : labels) {
+                const auto kind = kindOf(label);
+                if (!label.empty() && kind != Kind::Label && kind != Kind::TransparentLabel)
+                    return std::string(label) + " is no label";
+            }
+    }
+    return std::nullopt;
+}
+
 void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows) {
     static const bool factoryInstalled = (QAccessible::installFactory(loanOptionFactory), true);
     (void)factoryInstalled;
     for (const AccessibleRow& row : rows) {
         QWidget* control = window.control(row.control);
         if (!control)
-            continue;
+            missingControl(row.control);
         const QString name = joinedText(window, row.caption);
         if (!name.isEmpty())
             control->setAccessibleName(name);

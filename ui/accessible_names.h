@@ -2,8 +2,12 @@
 // stands beside it on screen, as data, one row per control.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "ui/control_table.h"
 
 namespace feecalc::ui {
 
@@ -23,13 +27,21 @@ struct AccessibleRow {
 // The seventeen edit boxes, the eight options and the button.
 extern const std::span<const AccessibleRow> kAccessibleNames;
 
+// Returns a description of the first row of rows that names a control missing from controls, or
+// a caption or description that is not a label of controls; nothing when every name is found.
+//   accessibleNameProblem(kAccessibleNames, kControlTable)       -> nothing
+//   accessibleNameProblem({{"编辑框9", {"编辑框10"}}}, controls)  -> "编辑框10 is no label"
+std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,
+                                                 std::span<const ControlRow> controls);
+
 // Gives the controls of window their accessible names and descriptions from the texts of the
-// labels each row names. Rows naming a control or a label the window does not have are skipped.
+// labels each row names. Requires accessibleNameProblem(rows, the rows the window was built
+// from) to be nothing; a control or label the window does not have ends the program.
 // The loan options, which Qt would report as check boxes, report the radio-button role.
 //   编辑框9  -> name "成交价格", description "元"
 //   编辑框14 -> name "费用 约合", description "计算结果"
 //   选择框1  -> name "全额 2%", description "个税征收比例"
 //   单选框1  -> name "贷40%", description ""
-void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows = kAccessibleNames);
+void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows);
 
 }  // namespace feecalc::ui
