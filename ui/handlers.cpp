@@ -23,11 +23,11 @@ void uncheckDeedTaxLow(MainWindow& w, const EventArgs&) { w.setChecked("选择�
 
 // Five full years: no business tax, so its box goes away; under five years brings it back.
 void fiveYears(MainWindow& w, const EventArgs&) {
-    w.setVisible("编辑框3", false);
+    w.setControlVisible("编辑框3", false);
     w.setChecked("选择框7", false);
 }
 void underFiveYears(MainWindow& w, const EventArgs&) {
-    w.setVisible("编辑框3", true);
+    w.setControlVisible("编辑框3", true);
     w.setChecked("选择框8", false);
 }
 

@@ -180,7 +180,7 @@ void MainWindow::setChecked(std::string_view name, bool checked) {
         button->setChecked(checked);
 }
 
-void MainWindow::setVisible(std::string_view name, bool visible) {
+void MainWindow::setControlVisible(std::string_view name, bool visible) {
     if (QWidget* widget = control(name))
         widget->setVisible(visible);
 }

@@ -54,8 +54,7 @@ public:
     // Sets an option's checked flag or shows or hides a control by name; raises no clicked event.
     // Unknown names and names of the wrong kind change nothing.
     void setChecked(std::string_view option, bool checked);
-    using QWidget::setVisible;
-    void setVisible(std::string_view control, bool visible);
+    void setControlVisible(std::string_view control, bool visible);
 
     // Returns the control of that name, or nullptr.
     QWidget* control(std::string_view name) const;

@@ -30,7 +30,7 @@ public:
             window.writeText(box, "");
         for (std::string_view option : feecalc::names::kAllOptions)
             window.setChecked(option, false);
-        window.setVisible("编辑框3", true);
+        window.setControlVisible("编辑框3", true);
     }
 
     // Composes text in box as an input method does: a pre-edit string while the clerk picks,

@@ -51,7 +51,7 @@ TEST_F(KeyboardTest, TheFirstActivationFocusesTheDeedTaxBoxAndTabVisitsEveryStop
 TEST_F(KeyboardTest, TabFollowsTheStopsAsTheyAreNow) {
     using Setup = std::function<void(MainWindow&)>;
     const Setup nothing = [](MainWindow&) {};
-    const Setup hideBusinessTax = [](MainWindow& w) { w.setVisible("编辑框3", false); };
+    const Setup hideBusinessTax = [](MainWindow& w) { w.setControlVisible("编辑框3", false); };
     struct Case {
         const char* what;
         Setup setup;
@@ -69,11 +69,11 @@ TEST_F(KeyboardTest, TabFollowsTheStopsAsTheyAreNow) {
          {"分隔条1", "分隔条2", "分隔条3", "分隔条5", "单选框1"}},
         {"the focused 编辑框3 hidden: Tab goes on from its place", [](MainWindow& w) {
              w.control("编辑框3")->setFocus();
-             w.setVisible("编辑框3", false);
+             w.setControlVisible("编辑框3", false);
          }, nullptr, Qt::Key_Tab, {}, {"编辑框4", "编辑框6"}},
         {"the focused 编辑框3 hidden: Shift+Tab goes back from its place", [](MainWindow& w) {
              w.control("编辑框3")->setFocus();
-             w.setVisible("编辑框3", false);
+             w.setControlVisible("编辑框3", false);
          }, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, {"编辑框2"}},
         {"a focused label is no stop: Tab goes on from its place", nothing, "标签3", Qt::Key_Tab, {}, {"编辑框1"}},
         {"a focused label: Shift+Tab wraps round from its place", nothing, "标签3", Qt::Key_Backtab,
@@ -169,7 +169,7 @@ TEST_F(KeyboardTest, ArrowsElsewhereOrWithModifiersLeaveTheOptionsAlone) {
         {"in an edit box", "编辑框15", Qt::Key_Up, {}, [](MainWindow&) {}},
         {"with Ctrl on a radio button", "单选框1", Qt::Key_Down, Qt::ControlModifier, [](MainWindow&) {}},
         {"with the other radio button hidden", "单选框1", Qt::Key_Down, {},
-         [](MainWindow& w) { w.setVisible("单选框2", false); }},
+         [](MainWindow& w) { w.setControlVisible("单选框2", false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +178,7 @@ TEST_F(KeyboardTest, ArrowsElsewhereOrWithModifiersLeaveTheOptionsAlone) {
         key(c.key, c.modifiers);
         for (std::string_view name : feecalc::names::kAllOptions)
             EXPECT_FALSE(window.isChecked(name)) << name;
-        window.setVisible("单选框2", true);
+        window.setControlVisible("单选框2", true);
     }
 }
 

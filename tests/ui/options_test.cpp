@@ -64,7 +64,7 @@ protected:
     void setState(const Pair& pair, State s) {
         window.setChecked(pair.first, s.first);
         window.setChecked(pair.second, s.second);
-        window.setVisible("编辑框3", s.boxShown);
+        window.setControlVisible("编辑框3", s.boxShown);
     }
     State state(const Pair& pair) const {
         return {window.isChecked(pair.first), window.isChecked(pair.second), window.control("编辑框3")->isVisible()};
@@ -452,7 +452,7 @@ TEST_F(CalculateTest, AClearedPairWritesNothingAndItsBoxesKeepCountingInTheTotal
         for (std::string_view name : feecalc::names::kAllBoxes)
             if (name != "编辑框9" && name != "编辑框11" && name != "编辑框16" && name != "编辑框17")
                 window.writeText(name, name == "编辑框10" ? "300000" : "");
-        window.setVisible("编辑框3", true);
+        window.setControlVisible("编辑框3", true);
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(SheetTest, WriteTextShowsExactlyTheTextAndReadTextReturnsIt) {
         {"longer than a QLineEdit holds by default", std::string(40000, '7')},
         {"empty again", ""},
     };
-    window.setVisible(names::kBusinessTax, false);
+    window.setControlVisible(names::kBusinessTax, false);
     for (std::string_view name : names::kAllBoxes) {
         QSignalSpy edits(box(name), &QLineEdit::textEdited);
         for (const Case& c : cases) {
@@ -75,13 +75,13 @@ TEST_F(SheetTest, WriteTextShowsExactlyTheTextAndReadTextReturnsIt) {
 TEST_F(SheetTest, AHiddenBusinessTaxBoxKeepsAnsweringAndShowsItsLastText) {
     QWidget* businessTax = window.control(names::kBusinessTax);
     window.writeText(names::kBusinessTax, "150");
-    window.setVisible(names::kBusinessTax, false);
+    window.setControlVisible(names::kBusinessTax, false);
     EXPECT_FALSE(businessTax->isVisible());
     EXPECT_EQ(window.readText(names::kBusinessTax), "150");
     window.writeText(names::kBusinessTax, "0");
     EXPECT_EQ(window.readText(names::kBusinessTax), "0");
-    window.setVisible(names::kBusinessTax, false);
-    window.setVisible(names::kBusinessTax, true);
+    window.setControlVisible(names::kBusinessTax, false);
+    window.setControlVisible(names::kBusinessTax, true);
     EXPECT_TRUE(businessTax->isVisible());
     EXPECT_EQ(box(names::kBusinessTax)->text(), QStringLiteral("0"));
     EXPECT_TRUE(window.control("标签3")->isVisible());

@@ -128,7 +128,7 @@ TEST(StartUp, ABrokenWindowDescriptionShowsTheErrorBoxInsteadOfTheWindow) {
     EXPECT_EQ(visibleCalculator(), nullptr);
 }
 
-TEST(StartUp, MemoryRunningOutInAHandlerShowsTheErrorBoxAndEndsTheLoopWithMinusOne) {
+TEST(StartUp, MemoryRunningOutInAHandlerShowsTheErrorBoxAndEndsTheLoopWithTheFatalExitCode) {
     QPushButton button(QStringLiteral("计算"));
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::bad_alloc(); });
     button.show();
