@@ -11,6 +11,7 @@
 
 #include "calc/fee_boxes.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(KeyboardTest, ArrowsElsewhereOrWithModifiersLeaveTheOptionsAlone) {
         c.setup(window);
         focus(c.from);
         key(c.key, c.modifiers);
-        for (std::string_view name : feecalc::names::kAllOptions)
+        for (std::string_view name : feecalc::testing::kAllOptions)
             EXPECT_FALSE(window.isChecked(name)) << name;
         window.setControlVisible("单选框2", true);
     }
@@ -219,15 +220,15 @@ TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftCtrlOrAlt) {
 }
 
 TEST_F(KeyboardTest, EnterAndF1ChangeNothingInAnyBox) {
-    for (std::string_view name : feecalc::names::kAllBoxes)
+    for (std::string_view name : feecalc::testing::kAllBoxes)
         window.writeText(name, "12");
-    for (std::string_view name : feecalc::names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         for (Qt::Key k : {Qt::Key_Return, Qt::Key_F1}) {
             SCOPED_TRACE(::testing::Message() << name << " key " << std::hex << k);
             focus(name);
             key(k);
             EXPECT_EQ(focused(), name);
-            for (std::string_view other : feecalc::names::kAllBoxes)
+            for (std::string_view other : feecalc::testing::kAllBoxes)
                 EXPECT_EQ(window.readText(other), "12") << other;
             EXPECT_TRUE(window.isVisible());
         }

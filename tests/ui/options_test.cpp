@@ -13,6 +13,7 @@
 #include "calc/fee_boxes.h"
 #include "ui/handlers.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -449,7 +450,7 @@ TEST_F(CalculateTest, AClearedPairWritesNothingAndItsBoxesKeepCountingInTheTotal
         for (const auto& [name, text] : c.expected)
             EXPECT_EQ(window.readText(name), text) << name;
         // Back to the opening state for the next case.
-        for (std::string_view name : feecalc::names::kAllBoxes)
+        for (std::string_view name : feecalc::testing::kAllBoxes)
             if (name != "编辑框9" && name != "编辑框11" && name != "编辑框16" && name != "编辑框17")
                 window.writeText(name, name == "编辑框10" ? "300000" : "");
         window.setControlVisible("编辑框3", true);
@@ -507,7 +508,7 @@ TEST_F(CalculateTest, APressOnTheLabelBesideAnOptionLeavesTheOptionAlone) {
         SCOPED_TRACE(label);
         press(at(label));
         release(at(label));
-        for (std::string_view name : feecalc::names::kAllOptions)
+        for (std::string_view name : feecalc::testing::kAllOptions)
             EXPECT_FALSE(window.isChecked(name)) << name;
     }
 }

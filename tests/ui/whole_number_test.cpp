@@ -10,6 +10,7 @@
 
 #include "calc/fee_boxes.h"
 #include "ui/whole_number_box.h"
+#include "tests/test_support.h"
 #include "window_fixture.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(WholeNumberTest, TheCaretGoesWhereTheSelectionBeganAndASettledTextIsLeftA
 }
 
 TEST_F(WholeNumberTest, TheOtherBoxesTakeAnyText) {
-    for (std::string_view name : feecalc::names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         if (name == "编辑框1")
             continue;
         SCOPED_TRACE(std::string(name));
