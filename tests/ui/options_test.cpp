@@ -276,15 +276,20 @@ public:
     }
 };
 
+// Each case starts with every option clear, but for the one it checks first.
 TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange) {
     using Clicks = std::vector<std::string>;
     struct Case {
         const char* what;
         std::function<void(DeliveryTest&)> input;
         Clicks expected;
+        const char* checkedFirst = nullptr;
     } const cases[] = {
         {"a click checks the box first", [](DeliveryTest& t) { t.click("选择框3"); }, {"选择框3:checked"}},
-        {"a second click clears it first", [](DeliveryTest& t) { t.click("选择框3"); }, {"选择框3:unchecked"}},
+        {"a click on the checked box clears it first",
+         [](DeliveryTest& t) { t.click("选择框3"); },
+         {"选择框3:unchecked"},
+         "选择框3"},
         {"a double click is two clicks",
          [](DeliveryTest& t) { QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.at("选择框3")); },
          {"选择框3:checked", "选择框3:unchecked"}},
@@ -301,7 +306,7 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
              t.release(t.at("标签15"));
          },
          {}},
-        {"setChecked", [](DeliveryTest& t) { t.window.setChecked("选择框3", false); }, {}},
+        {"setChecked", [](DeliveryTest& t) { t.window.setChecked("选择框3", true); }, {}},
         {"a right press", [](DeliveryTest& t) { t.rightPress("选择框3"); }, {}},
         {"Tab onto the box and off it",
          [](DeliveryTest& t) {
@@ -313,11 +318,12 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
         {"a click on a radio button checks it first", [](DeliveryTest& t) { t.click("单选框1"); }, {"单选框1:checked"}},
         {"a click on the checked radio button keeps it and still counts",
          [](DeliveryTest& t) { t.click("单选框1"); },
-         {"单选框1:checked"}},
+         {"单选框1:checked"},
+         "单选框1"},
         {"a double click on the radio button",
          [](DeliveryTest& t) { QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.at("单选框1")); },
          {"单选框1:checked", "单选框1:checked"}},
-        {"setChecked on the radio button", [](DeliveryTest& t) { t.window.setChecked("单选框1", false); }, {}},
+        {"setChecked on the radio button", [](DeliveryTest& t) { t.window.setChecked("单选框1", true); }, {}},
         {"a press on the radio button released outside it is no click",
          [](DeliveryTest& t) {
              t.press(t.at("单选框1"));
@@ -342,6 +348,9 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        for (std::string_view name : feecalc::testing::kAllOptions)
+            window.setChecked(name, name == (c.checkedFirst ? c.checkedFirst : ""));
+        seen.clear();
         c.input(*this);
         EXPECT_EQ(takeClicks(), c.expected);
     }
