@@ -22,7 +22,6 @@ public:
     SeparatorBar(QColor fill, QWidget* parent);
     ~SeparatorBar() override;
 
-    QColor fill() const { return fill_; }
     bool isTracking() const { return tracking_; }
     // The ghost while tracking, else nullptr.
     const QWidget* ghost() const;
