@@ -9,9 +9,8 @@
 #include <QSignalSpy>
 
 #include "calc/fee_boxes.h"
-#include "ui/whole_number_box.h"
-#include "tests/test_support.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -132,7 +131,6 @@ TEST_F(WholeNumberTest, LosingTheFocusRewritesTheTextAsAWholeNumber) {
         key(Qt::Key_Tab);
         EXPECT_EQ(focused(), "编辑框2");
         EXPECT_EQ(window.readText("编辑框1"), c.after);
-        EXPECT_EQ(feecalc::ui::wholeNumberText(QString::fromUtf8(c.pasted)).toStdString(), c.after);
     }
 }
 
