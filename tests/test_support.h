@@ -22,8 +22,8 @@ inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(
 inline double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 inline double defaultNan() { return fromBits(kDefaultNanBits); }
 
-// Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the shortest decimal
-// that reads back exactly.
+// Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the decimal of 17
+// significant digits, trailing zeros dropped, which reads back exactly.
 inline std::string describe(double value) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "0x%016llx (%a, %.17g)",
