@@ -43,15 +43,4 @@ inline constexpr std::array<std::string_view, 10> kFeesInTotal = {
     kAgencyFee,      kSaleNotarialFee, kTransactionFee,      kMortgageNotarialFee, kMortgageServiceFee,
 };
 
-// Every box and every option of the sheet.
-inline constexpr std::array<std::string_view, 17> kAllBoxes = {
-    "编辑框1",  "编辑框2",  "编辑框3",  "编辑框4",  "编辑框5",  "编辑框6",
-    "编辑框7",  "编辑框8",  "编辑框9",  "编辑框10", "编辑框11", "编辑框12",
-    "编辑框13", "编辑框14", "编辑框15", "编辑框16", "编辑框17",
-};
-inline constexpr std::array<std::string_view, 8> kAllOptions = {
-    kIncomeTaxFull, kIncomeTaxDifference, kDeedTaxLow, kDeedTaxHigh,
-    kUnderFiveYears, kFiveYears, kLoan40, kLoan60,
-};
-
 }  // namespace feecalc::names

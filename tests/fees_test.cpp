@@ -11,6 +11,7 @@
 #include "calc/fee_boxes.h"
 #include "calc/fees.h"
 #include "calc/memory_sheet.h"
+#include "tests/test_support.h"
 
 namespace feecalc {
 namespace {
@@ -265,7 +266,7 @@ TEST(CalculateFees, NeitherOptionOfAPairChecked) {
         for (auto option : {kDeedTaxLow, kIncomeTaxDifference, kUnderFiveYears, kLoan40}) sheet.check(option);
         calculateFees(sheet);
         std::map<std::string_view, std::string> first;
-        for (auto box : kAllBoxes) first[box] = sheet.text(box);
+        for (auto box : feecalc::testing::kAllBoxes) first[box] = sheet.text(box);
 
         sheet.type(kAssessedPrice, "100000");
         for (auto option : c.cleared) sheet.check(option, false);
@@ -287,9 +288,9 @@ TEST(CalculateFees, PressingAgainChangesNothing) {
     for (auto option : {kDeedTaxHigh, kIncomeTaxFull, kFiveYears, kLoan60}) sheet.check(option);
     calculateFees(sheet);
     std::map<std::string_view, std::string> first;
-    for (auto box : kAllBoxes) first[box] = sheet.text(box);
+    for (auto box : feecalc::testing::kAllBoxes) first[box] = sheet.text(box);
     calculateFees(sheet);
-    for (auto box : kAllBoxes) EXPECT_EQ(sheet.text(box), first[box]) << "box " << box;
+    for (auto box : feecalc::testing::kAllBoxes) EXPECT_EQ(sheet.text(box), first[box]) << "box " << box;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// Helpers shared by the library's tests: doubles compared by their bits and shown in hex and
-// decimal, so negative zero and NaN payloads count.
+// Helpers shared by the tests: doubles compared by their bits and shown in hex and decimal, so
+// negative zero and NaN payloads count; the names of every box and option, for tests that visit
+// them all.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "calc/fee_boxes.h"
 
 namespace feecalc::testing {
 
@@ -17,8 +22,8 @@ inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(
 inline double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 inline double defaultNan() { return fromBits(kDefaultNanBits); }
 
-// Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the shortest decimal
-// that reads back exactly.
+// Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the decimal of 17
+// significant digits, trailing zeros dropped, which reads back exactly.
 inline std::string describe(double value) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, "0x%016llx (%a, %.17g)",
@@ -31,5 +36,16 @@ inline ::testing::AssertionResult sameBits(double got, double want) {
     if (bitsOf(got) == bitsOf(want)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << describe(got) << "\n  want " << describe(want);
 }
+
+// Every box and every option of the sheet.
+inline constexpr std::array<std::string_view, 17> kAllBoxes = {
+    "编辑框1",  "编辑框2",  "编辑框3",  "编辑框4",  "编辑框5",  "编辑框6",
+    "编辑框7",  "编辑框8",  "编辑框9",  "编辑框10", "编辑框11", "编辑框12",
+    "编辑框13", "编辑框14", "编辑框15", "编辑框16", "编辑框17",
+};
+inline constexpr std::array<std::string_view, 8> kAllOptions = {
+    names::kIncomeTaxFull,   names::kIncomeTaxDifference, names::kDeedTaxLow, names::kDeedTaxHigh,
+    names::kUnderFiveYears,  names::kFiveYears,           names::kLoan40,     names::kLoan60,
+};
 
 }  // namespace feecalc::testing

@@ -1,5 +1,6 @@
 #include "ui/accessible_names.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QAccessible>
@@ -56,14 +57,20 @@ constexpr std::array kSeparatorTable = {
 
 QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The trimmed texts of the labels named, joined by a space; nothing where a label is missing.
+[[noreturn]] void missingControl(std::string_view name) {
+    qFatal("no label or control named %.*s for a screen reader", static_cast<int>(name.size()), name.data());
+}
+
+// The trimmed texts of the labels named, joined by a space.
 QString joinedText(const MainWindow& window, std::span<const std::string_view> labels) {
     QStringList texts;
     for (std::string_view name : labels) {
         if (name.empty())
             continue;
-        if (const auto* label = qobject_cast<const QLabel*>(window.control(name)))
-            texts.append(label->text().trimmed());
+        const auto* label = qobject_cast<const QLabel*>(window.control(name));
+        if (!label)
+            missingControl(name);
+        texts.append(label->text().trimmed());
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -107,7 +114,32 @@ QAccessibleInterface* calculatorFactory(const QString&, QObject* object) {
 const std::span<const AccessibleRow> kAccessibleNames = kTable;
 const std::span<const SeparatorName> kSeparatorNames = kSeparatorTable;
 
-void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows) {
+std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,
+                                                 std::span<const SeparatorName> separators,
+                                                 std::span<const ControlRow> controls) {
+    const auto kindOf = [controls](std::string_view name) -> std::optional<Kind> {
+        const auto row =
+            std::find_if(controls.begin(), controls.end(), [name](const ControlRow& r) { return r.name == name; });
+        return row == controls.end() ? std::nullopt : std::optional<Kind>(row->kind);
+    };
+    for (const AccessibleRow& row : rows) {
+        if (!kindOf(row.control))
+            return "a screen-reader name is given to no control " + std::string(row.control);
+        for (std::span<const std::string_view> labels : {std::span(row.caption), std::span(row.description)})
+            for (std::string_view label : labels) {
+                const auto kind = kindOf(label);
+                if (!label.empty() && kind != Kind::Label && kind != Kind::TransparentLabel)
+                    return std::string(label) + " is no label";
+            }
+    }
+    for (const SeparatorName& separator : separators)
+        if (kindOf(separator.control) != Kind::SeparatorBar)
+            return std::string(separator.control) + " is no separator bar";
+    return std::nullopt;
+}
+
+void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows,
+                          std::span<const SeparatorName> separators) {
     static const bool factoryInstalled = (QAccessible::installFactory(calculatorFactory), true);
     (void)factoryInstalled;
     // The title keeps the carriage return and line feed that end it; a listener hears the words.
@@ -115,19 +147,22 @@ void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> row
     for (const AccessibleRow& row : rows) {
         QWidget* control = window.control(row.control);
         if (!control)
-            continue;
+            missingControl(row.control);
         const QString name = joinedText(window, row.caption);
         if (!name.isEmpty())
             control->setAccessibleName(name);
         control->setAccessibleDescription(joinedText(window, row.description));
         // Each caption labels its control: Qt reports the buddy as a labelled-by relation.
         for (std::string_view caption : row.caption)
-            if (auto* label = qobject_cast<QLabel*>(window.control(caption)))
-                label->setBuddy(control);
+            if (!caption.empty())  // a label, as joinedText found
+                qobject_cast<QLabel*>(window.control(caption))->setBuddy(control);
     }
-    for (const SeparatorName& bar : kSeparatorNames)
-        if (QWidget* control = window.control(bar.control))
-            control->setAccessibleName(qtText(bar.name));
+    for (const SeparatorName& bar : separators) {
+        QWidget* control = window.control(bar.control);
+        if (!control)
+            missingControl(bar.control);
+        control->setAccessibleName(qtText(bar.name));
+    }
 }
 
 }  // namespace feecalc::ui

@@ -2,8 +2,12 @@
 // option takes the caption that stands beside it on screen, as data, one row per control.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "ui/control_table.h"
 
 namespace feecalc::ui {
 
@@ -32,17 +36,28 @@ struct SeparatorName {
 // The four separator bars.
 extern const std::span<const SeparatorName> kSeparatorNames;
 
+// Returns a description of the first row of rows that names a control missing from controls, or
+// a caption or description that is not a label of controls, or of the first separator name that
+// is not given to a separator bar of controls; nothing when every name is found.
+//   accessibleNameProblem(kAccessibleNames, kSeparatorNames, kControlTable)  -> nothing
+//   accessibleNameProblem({{"编辑框9", {"编辑框10"}}}, {}, controls)          -> "编辑框10 is no label"
+std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,
+                                                 std::span<const SeparatorName> separators,
+                                                 std::span<const ControlRow> controls);
+
 // Gives the controls of window their accessible names and descriptions from the texts of the
 // labels each row names, and makes each caption label the buddy of its control, which a screen
-// reader sees as a labelled-by relation. Rows naming a control or a label the window does not
-// have are skipped. The loan options, which Qt would report as check boxes, report the
-// radio-button role; the separator bars report the separator role and are named by
-// kSeparatorNames; the window reports the window (frame) role and is named by its title without
-// the carriage return and line feed that end it.
+// reader sees as a labelled-by relation. Requires accessibleNameProblem(rows, separators, the
+// rows the window was built from) to be nothing; a control or label the window does not have
+// ends the program. The loan options, which Qt would report as check boxes, report the
+// radio-button role; the separator bars report the separator role and are named by separators;
+// the window reports the window (frame) role and is named by its title without the carriage
+// return and line feed that end it.
 //   编辑框9  -> name "成交价格", description "元"
 //   编辑框14 -> name "费用 约合", description "计算结果"
 //   选择框1  -> name "全额 2%", description "个税征收比例"
 //   单选框1  -> name "贷40%", description ""
-void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows = kAccessibleNames);
+void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows,
+                          std::span<const SeparatorName> separators);
 
 }  // namespace feecalc::ui

@@ -24,7 +24,7 @@ int reportFatalError(const QString& message) {
     if (reporting) {
         std::fprintf(stderr, "fatal error: %s\n", qPrintable(message));
         std::fflush(stderr);
-        std::_Exit(255);
+        std::_Exit(kFatalExitCode);
     }
     reporting = true;
     reported = true;

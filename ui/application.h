@@ -6,8 +6,8 @@
 
 namespace feecalc::ui {
 
-// The exit code after a fatal error; the shell sees 255.
-inline constexpr int kFatalExitCode = -1;
+// The exit code after a fatal error: all bits set, -1 in the eight bits a parent sees.
+inline constexpr int kFatalExitCode = 255;
 
 // Tells the user of a fatal error in a modal box with the error icon and one OK button, then
 // makes every running event loop end with kFatalExitCode. Returns kFatalExitCode. A second fatal

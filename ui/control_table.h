@@ -53,8 +53,9 @@ struct Rgb {
 //   rgbOf(Colour::Violet) -> {144, 0, 255}
 Rgb rgbOf(Colour colour);
 
+// A row's place in its table is its order: the first row is the top of the stacking order, the
+// last row the first keyboard stop.
 struct ControlRow {
-    int order;              // 1 is the top of the stacking order
     std::string_view name;  // UTF-8, as the calculation spells it: "编辑框10"
     Kind kind;
     int left, top, width, height;  // pixels in the client area
@@ -67,13 +68,13 @@ inline constexpr int kControlCount = 70;
 inline constexpr int kClientWidth = 544;
 inline constexpr int kClientHeight = 512;
 
-// The 70 rows, row i holding order i + 1.
+// The 70 rows, the top of the stacking order first.
 extern const std::array<ControlRow, kControlCount> kControlTable;
 
 // Checks a control table before a window is built from it. Returns a description of the first
-// problem found, or nothing for a sound table: orders run 1, 2, 3 ... in row order, names are
-// distinct and non-empty, every control lies inside the client area with a positive size, and a
-// font of a named face has a positive height.
+// problem found, or nothing for a sound table: names are distinct and non-empty, every control
+// lies inside the client area with a positive size, and a font of a named face has a positive
+// height.
 //   tableProblem(kControlTable)                  -> nothing
 //   tableProblem(rows with "标签1" twice)         -> "two controls are named 标签1"
 std::optional<std::string> tableProblem(std::span<const ControlRow> rows);

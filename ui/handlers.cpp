@@ -1,11 +1,13 @@
 #include "ui/handlers.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QtGlobal>
 
 #include "calc/fees.h"
 #include "ui/main_window.h"
@@ -21,11 +23,11 @@ void uncheckDeedTaxLow(MainWindow& w, const EventArgs&) { w.setChecked("选择�
 
 // Five full years: no business tax, so its box goes away; under five years brings it back.
 void fiveYears(MainWindow& w, const EventArgs&) {
-    w.setVisible("编辑框3", false);
+    w.setControlVisible("编辑框3", false);
     w.setChecked("选择框7", false);
 }
 void underFiveYears(MainWindow& w, const EventArgs&) {
-    w.setVisible("编辑框3", true);
+    w.setControlVisible("编辑框3", true);
     w.setChecked("选择框8", false);
 }
 
@@ -97,18 +99,32 @@ private:
 
 const std::span<const Handler> kHandlers = kTable;
 
+std::optional<std::string> handlerProblem(std::span<const Handler> table, std::span<const ControlRow> controls) {
+    for (const Handler& handler : table) {
+        const auto row = std::find_if(controls.begin(), controls.end(),
+                                      [&handler](const ControlRow& r) { return r.name == handler.control; });
+        if (row == controls.end())
+            return "a handler names no control " + std::string(handler.control);
+        const bool isButton = row->kind == Kind::CheckBox || row->kind == Kind::RadioButton ||
+                              row->kind == Kind::PushButton;
+        if (handler.event == ControlEvent::Clicked && !isButton)
+            return std::string(handler.control) + " has no clicked event";
+    }
+    return std::nullopt;
+}
+
 void connectHandlers(MainWindow& window, std::span<const Handler> table) {
     RightPressFilter* rightPresses = nullptr;
     for (const Handler& handler : table) {
         QWidget* control = window.control(handler.control);
-        if (!control)
-            continue;
         const HandlerFunction function = handler.function;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (!control || (handler.event == ControlEvent::Clicked && !button))
+            qFatal("cannot bind a handler to %.*s", static_cast<int>(handler.control.size()), handler.control.data());
         switch (handler.event) {
         case ControlEvent::Clicked:
-            if (auto* button = qobject_cast<QAbstractButton*>(control))
-                QObject::connect(button, &QAbstractButton::clicked, &window,
-                                 [&window, function] { function(window, EventArgs{}); });
+            QObject::connect(button, &QAbstractButton::clicked, &window,
+                             [&window, function] { function(window, EventArgs{}); });
             break;
         case ControlEvent::RightPressed:
             if (!rightPresses)

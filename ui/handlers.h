@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "ui/control_table.h"
 
 namespace feecalc::ui {
 
@@ -44,10 +48,18 @@ struct Handler {
 // The eleven handlers of the calculator window.
 extern const std::span<const Handler> kHandlers;
 
+// Returns a description of the first row of table that cannot be bound to a window built from
+// controls, or nothing when every row can: each row names a control, and a Clicked row names a
+// check box, a radio button or the push button.
+//   handlerProblem(kHandlers, kControlTable)                 -> nothing
+//   handlerProblem({{"按钮2", Clicked, f}}, kControlTable)    -> "a handler names no control 按钮2"
+//   handlerProblem({{"标签1", Clicked, f}}, kControlTable)    -> "标签1 has no clicked event"
+std::optional<std::string> handlerProblem(std::span<const Handler> table, std::span<const ControlRow> controls);
+
 // Binds every row of table to its control of window: Clicked rows to QAbstractButton::clicked,
-// RightPressed rows to an event filter on the control. Rows naming a control the window does not
-// have, or a Clicked row on a control that is not a button, are skipped. May be called more than
-// once; each binding runs in the order bound.
-void connectHandlers(MainWindow& window, std::span<const Handler> table = kHandlers);
+// RightPressed rows to an event filter on the control. Requires handlerProblem(table, the rows
+// the window was built from) to be nothing; a row that cannot be bound ends the program. May be
+// called more than once; each binding runs in the order bound.
+void connectHandlers(MainWindow& window, std::span<const Handler> table);
 
 }  // namespace feecalc::ui

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <limits>
+#include <span>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -75,7 +76,7 @@ QPoint windowPlace(const QRect& screen) {
             screen.y() + (screen.height() - kOuterHeight) / 2};
 }
 
-MainWindow::MainWindow(std::span<const ControlRow> rows) {
+MainWindow::MainWindow(const WindowDescription& description) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(kWindowTitle));
@@ -86,22 +87,31 @@ MainWindow::MainWindow(std::span<const ControlRow> rows) {
         move(windowPlace(screen->geometry()));
 
     // Qt stacks a later sibling above an earlier one, so the bottom row is made first.
-    controls_.reserve(rows.size());
+    const std::span<const ControlRow> rows = description.controls;
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         QWidget* widget = makeControl(*row);
         widget->setObjectName(qtText(row->name));
         widget->setGeometry(row->left, row->top, row->width, row->height);
         if (row->font.face != Face::Gui)
             widget->setFont(controlFont(row->font));
-        controls_.emplace(row->name, widget);
+        controls_.emplace(std::string(row->name), widget);
     }
 
-    connectHandlers(*this);
+    // The input chain. Qt offers an event to the application's filters first, then to the
+    // object's own from the last installed back to the first, then to the object. While a
+    // separator bar tracks, its filter is the application's: Esc and a press elsewhere end the
+    // tracking before the window's keys could close the window. The filters below sit on the
+    // controls and the window; they take no event from one another, so their order here does
+    // not matter: the left-press focus of the option buttons (made above) and the right-press
+    // handlers take no event at all, the whole-number box takes only printable characters, the
+    // window's keys only Tab, Shift+Tab, Esc and the arrows, dragging only the left button on
+    // labels and the background.
+    connectHandlers(*this, description.handlers);
     if (QLineEdit* deedTax = box("编辑框1"))
         makeWholeNumberBox(*deedTax);
     installWindowKeys(*this, rows);
     installWindowDrag(*this, rows);
-    applyAccessibleNames(*this);
+    applyAccessibleNames(*this, description.names, description.separatorNames);
 }
 
 QWidget* MainWindow::makeControl(const ControlRow& row) {
@@ -170,7 +180,7 @@ void MainWindow::setChecked(std::string_view name, bool checked) {
         button->setChecked(checked);
 }
 
-void MainWindow::setVisible(std::string_view name, bool visible) {
+void MainWindow::setControlVisible(std::string_view name, bool visible) {
     if (QWidget* widget = control(name))
         widget->setVisible(visible);
 }

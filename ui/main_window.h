@@ -2,17 +2,17 @@
 // calculation sees them through.
 #pragma once
 
-#include <span>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include "calc/fees.h"
-#include "ui/control_table.h"
+#include "ui/window_description.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -35,11 +35,12 @@ QPoint windowPlace(const QRect& screen);
 
 class MainWindow : public QWidget, public FeeSheet {
 public:
-    // Builds every control of rows, which must pass tableProblem, in its initial state: boxes
-    // empty, options unchecked, all visible and enabled. The window is fixed at 544 x 512, placed
-    // by windowPlace on the primary screen and not yet shown. The handlers of kHandlers are bound,
-    // "编辑框1" takes whole numbers only, and the window's keys and dragging are in place.
-    explicit MainWindow(std::span<const ControlRow> rows = kControlTable);
+    // Builds the window description describes, which must pass descriptionProblem: every control
+    // in its initial state (boxes empty, options unchecked, all visible and enabled), its handlers
+    // bound and its accessible names given. The window is fixed at 544 x 512, placed by
+    // windowPlace on the primary screen and not yet shown. "编辑框1" takes whole numbers only, and
+    // the window's keys and dragging are in place. The window keeps nothing of description.
+    explicit MainWindow(const WindowDescription& description = kCalculatorWindow);
 
     // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the
     // whole text: no filtering, no length limit, no signal a handler listens to. Texts go in and
@@ -53,8 +54,7 @@ public:
     // Sets an option's checked flag or shows or hides a control by name; raises no clicked event.
     // Unknown names and names of the wrong kind change nothing.
     void setChecked(std::string_view option, bool checked);
-    using QWidget::setVisible;
-    void setVisible(std::string_view control, bool visible);
+    void setControlVisible(std::string_view control, bool visible);
 
     // Returns the control of that name, or nullptr.
     QWidget* control(std::string_view name) const;
@@ -64,7 +64,7 @@ private:
     QAbstractButton* option(std::string_view name) const;
     QWidget* makeControl(const ControlRow& row);
 
-    std::unordered_map<std::string_view, QWidget*> controls_;
+    std::map<std::string, QWidget*, std::less<>> controls_;
 };
 
 }  // namespace feecalc::ui

@@ -39,8 +39,6 @@ SeparatorBar::~SeparatorBar() {
         qApp->removeEventFilter(this);
 }
 
-const QWidget* SeparatorBar::ghost() const { return tracking_ ? ghost_ : nullptr; }
-
 void SeparatorBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect box = rect();

@@ -22,11 +22,6 @@ public:
     SeparatorBar(QColor fill, QWidget* parent);
     ~SeparatorBar() override;
 
-    QColor fill() const { return fill_; }
-    bool isTracking() const { return tracking_; }
-    // The ghost while tracking, else nullptr.
-    const QWidget* ghost() const;
-
 Q_SIGNALS:
     // The top the bar had and the top of the ghost where the left button was released.
     void positionChanged(int oldTop, int newTop);

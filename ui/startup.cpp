@@ -12,17 +12,17 @@
 
 namespace feecalc::ui {
 
-int runCalculator(std::span<const ControlRow> rows) {
+int runCalculator(const WindowDescription& description) {
     clearFatalError();
     try {
         // Step 2: the window description.
-        if (const auto problem = tableProblem(rows))
+        if (const auto problem = descriptionProblem(description))
             return reportFatalError(QStringLiteral("计算器窗口的描述有误（%1），程序无法启动。")
                                         .arg(QString::fromStdString(*problem)));
         // Step 3: the arithmetic the fee rules rely on, for the rest of the run.
         feecalc::resetFloatingPoint();
         // Step 4: the window, complete before it is first shown.
-        MainWindow window(rows);
+        MainWindow window(description);
         keepOffTaskbar(window);
         window.show();
         if (!window.windowHandle() || !window.windowHandle()->handle())

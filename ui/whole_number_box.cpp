@@ -1,8 +1,6 @@
 #include "ui/whole_number_box.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -10,14 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "calc/whole_number.h"
+
 namespace feecalc::ui {
 
 namespace {
-bool isSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || (u >= u'\t' && u <= u'\r');
-}
-
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Control characters do their usual editing; of the printable ones only a sign and digits stay.
@@ -85,7 +80,7 @@ private:
     }
 
     void tidy() {
-        const QString text = wholeNumberText(box_.text());
+        const QString text = QString::fromStdString(wholeNumberText(box_.text().toStdString()));
         if (text == box_.text())
             return;
         const int caret = box_.hasSelectedText() ? box_.selectionStart() : box_.cursorPosition();
@@ -96,25 +91,6 @@ private:
     QLineEdit& box_;
 };
 }  // namespace
-
-QString wholeNumberText(const QString& text) {
-    auto c = text.begin();
-    while (c != text.end() && isSpace(*c))
-        ++c;
-    bool negative = false;
-    if (c != text.end() && (*c == u'-' || *c == u'+'))
-        negative = *c++ == u'-';
-    // Every magnitude past the 32-bit range ends at a limit, as it would from a 64-bit reading,
-    // so the reading may stop growing at 2^40, where ten times it cannot overflow.
-    constexpr std::int64_t kCeiling = std::int64_t{1} << 40;
-    std::int64_t magnitude = 0;
-    for (; c != text.end() && isDigit(*c); ++c)
-        magnitude = std::min(kCeiling, magnitude * 10 + (c->unicode() - u'0'));
-    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t value = std::clamp(negative ? -magnitude : magnitude, kLowest, kHighest);
-    return value == 0 ? QString() : QString::number(value);
-}
 
 void makeWholeNumberBox(QLineEdit& box) { box.installEventFilter(new WholeNumberFilter(box)); }
 

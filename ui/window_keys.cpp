@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 #include <vector>
 
 #include <QAbstractButton>
@@ -16,7 +15,6 @@ namespace {
 bool takesFocus(Kind kind) { return kind != Kind::Label && kind != Kind::TransparentLabel; }
 
 struct Place {
-    std::string_view name;
     QWidget* widget;
     Kind kind;
 };
@@ -27,7 +25,7 @@ public:
         // Falling order of the table: the last row first.
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)
             if (QWidget* widget = window.control(row->name))
-                order_.push_back({row->name, widget, row->kind});
+                order_.push_back({widget, row->kind});
         heldPlace_ = order_.size();
         window.installEventFilter(this);
         for (const Place& place : order_)
@@ -142,11 +140,7 @@ private:
             nextFrom(place, step, [this](const Place& p) { return p.kind == Kind::RadioButton && isStop(p); });
         if (!target || target == &order_[place])
             return true;
-        for (const Place& p : order_)
-            if (p.kind == Kind::RadioButton)
-                window_.setChecked(p.name, false);
-        window_.setChecked(target->name, true);
-        // A click of the checked radio button keeps it checked and raises its clicked.
+        // A click checks the radio button and raises its clicked; its handler clears the other.
         auto* button = static_cast<QAbstractButton*>(target->widget);
         button->click();
         button->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);

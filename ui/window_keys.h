@@ -21,8 +21,8 @@ class MainWindow;
 //                   place; nothing when no control has the focus
 //   Left/Up, Right/Down on a radio button
 //                   the previous or next radio button that is a stop, wrapping round; if it is
-//                   another one: every radio button unchecked, that one checked, its clicked
-//                   raised, the focus given to it
+//                   another one, it is clicked (checked, its clicked raised, and so the other
+//                   cleared by the handlers) and given the focus
 //   Esc             closes the window as its close box does
 // On the first activation the focus goes to the first stop (编辑框1); on every later one back to
 // the control that had it when the window was deactivated.

@@ -56,7 +56,7 @@ const Expected kSpoken[] = {
 using AccessibilityTest = WindowTest;
 
 TEST_F(AccessibilityTest, EveryBoxOptionAndTheButtonIsNamedByItsCaption) {
-    window.setVisible("编辑框3", false);  // a hidden box keeps its name for when it comes back
+    window.setControlVisible("编辑框3", false);  // a hidden box keeps its name for when it comes back
     for (const Expected& e : kSpoken) {
         SCOPED_TRACE(e.control);
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control(e.control));

@@ -188,13 +188,15 @@ TEST_F(HighDpiTest, NoTextIsCutOffOrRunsUnderAnotherControlThatItClearsAt1x) {
         inkInWindow1x[row.name] = plain.box.translated(offset);
     }
     // Step 4: ink of a control stays off every control stacked above it that it clears at 1x.
-    for (const ControlRow& lower : feecalc::ui::kControlTable)
-        for (const ControlRow& upper : feecalc::ui::kControlTable) {
-            if (upper.order >= lower.order || !inkInWindow.count(lower.name))
+    // The table runs from the top of the stacking order down.
+    const auto& table = feecalc::ui::kControlTable;
+    for (auto lower = table.begin(); lower != table.end(); ++lower)
+        for (auto upper = table.begin(); upper != lower; ++upper) {
+            if (!inkInWindow.count(lower->name))
                 continue;
-            const QRectF above(upper.left, upper.top, upper.width, upper.height);
-            if (!above.intersects(inkInWindow1x[lower.name])) {
-                EXPECT_FALSE(above.intersects(inkInWindow[lower.name])) << lower.name << " runs under " << upper.name;
+            const QRectF above(upper->left, upper->top, upper->width, upper->height);
+            if (!above.intersects(inkInWindow1x[lower->name])) {
+                EXPECT_FALSE(above.intersects(inkInWindow[lower->name])) << lower->name << " runs under " << upper->name;
             }
         }
 }

@@ -11,6 +11,7 @@
 
 #include "calc/fee_boxes.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ class InputMethodTest : public WindowTest {
 public:
     // Brings the window back to its opening state.
     void reset() {
-        for (std::string_view box : feecalc::names::kAllBoxes)
+        for (std::string_view box : feecalc::testing::kAllBoxes)
             window.writeText(box, "");
-        for (std::string_view option : feecalc::names::kAllOptions)
+        for (std::string_view option : feecalc::testing::kAllOptions)
             window.setChecked(option, false);
-        window.setVisible("编辑框3", true);
+        window.setControlVisible("编辑框3", true);
     }
 
     // Composes text in box as an input method does: a pre-edit string while the clerk picks,
@@ -52,7 +53,7 @@ public:
             click(option);
         click("按钮1");
         std::map<std::string, std::string> texts;
-        for (std::string_view box : feecalc::names::kAllBoxes)
+        for (std::string_view box : feecalc::testing::kAllBoxes)
             texts[std::string(box)] = window.readText(box);
         return texts;
     }

@@ -11,6 +11,7 @@
 
 #include "calc/fee_boxes.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(KeyboardTest, TheFirstActivationFocusesTheDeedTaxBoxAndTabVisitsEveryStop
 TEST_F(KeyboardTest, TabFollowsTheStopsAsTheyAreNow) {
     using Setup = std::function<void(MainWindow&)>;
     const Setup nothing = [](MainWindow&) {};
-    const Setup hideBusinessTax = [](MainWindow& w) { w.setVisible("编辑框3", false); };
+    const Setup hideBusinessTax = [](MainWindow& w) { w.setControlVisible("编辑框3", false); };
     struct Case {
         const char* what;
         Setup setup;
@@ -69,11 +70,11 @@ TEST_F(KeyboardTest, TabFollowsTheStopsAsTheyAreNow) {
          {"分隔条1", "分隔条2", "分隔条3", "分隔条5", "单选框1"}},
         {"the focused 编辑框3 hidden: Tab goes on from its place", [](MainWindow& w) {
              w.control("编辑框3")->setFocus();
-             w.setVisible("编辑框3", false);
+             w.setControlVisible("编辑框3", false);
          }, nullptr, Qt::Key_Tab, {}, {"编辑框4", "编辑框6"}},
         {"the focused 编辑框3 hidden: Shift+Tab goes back from its place", [](MainWindow& w) {
              w.control("编辑框3")->setFocus();
-             w.setVisible("编辑框3", false);
+             w.setControlVisible("编辑框3", false);
          }, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, {"编辑框2"}},
         {"a focused label is no stop: Tab goes on from its place", nothing, "标签3", Qt::Key_Tab, {}, {"编辑框1"}},
         {"a focused label: Shift+Tab wraps round from its place", nothing, "标签3", Qt::Key_Backtab,
@@ -169,16 +170,16 @@ TEST_F(KeyboardTest, ArrowsElsewhereOrWithModifiersLeaveTheOptionsAlone) {
         {"in an edit box", "编辑框15", Qt::Key_Up, {}, [](MainWindow&) {}},
         {"with Ctrl on a radio button", "单选框1", Qt::Key_Down, Qt::ControlModifier, [](MainWindow&) {}},
         {"with the other radio button hidden", "单选框1", Qt::Key_Down, {},
-         [](MainWindow& w) { w.setVisible("单选框2", false); }},
+         [](MainWindow& w) { w.setControlVisible("单选框2", false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup(window);
         focus(c.from);
         key(c.key, c.modifiers);
-        for (std::string_view name : feecalc::names::kAllOptions)
+        for (std::string_view name : feecalc::testing::kAllOptions)
             EXPECT_FALSE(window.isChecked(name)) << name;
-        window.setVisible("单选框2", true);
+        window.setControlVisible("单选框2", true);
     }
 }
 
@@ -219,15 +220,15 @@ TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftCtrlOrAlt) {
 }
 
 TEST_F(KeyboardTest, EnterAndF1ChangeNothingInAnyBox) {
-    for (std::string_view name : feecalc::names::kAllBoxes)
+    for (std::string_view name : feecalc::testing::kAllBoxes)
         window.writeText(name, "12");
-    for (std::string_view name : feecalc::names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         for (Qt::Key k : {Qt::Key_Return, Qt::Key_F1}) {
             SCOPED_TRACE(::testing::Message() << name << " key " << std::hex << k);
             focus(name);
             key(k);
             EXPECT_EQ(focused(), name);
-            for (std::string_view other : feecalc::names::kAllBoxes)
+            for (std::string_view other : feecalc::testing::kAllBoxes)
                 EXPECT_EQ(window.readText(other), "12") << other;
             EXPECT_TRUE(window.isVisible());
         }

@@ -68,10 +68,16 @@ TEST_F(MouseTest, ARightPressOnALabelDoesNotMoveTheWindow) {
 class SeparatorTest : public WindowTest {
 public:
     SeparatorBar* bar(std::string_view name) { return static_cast<SeparatorBar*>(control(name)); }
-    QRect ghostRect(std::string_view name) {
-        const QWidget* ghost = bar(name)->ghost();
-        return ghost && ghost->isVisible() ? ghost->geometry() : QRect();
+    // Where the ghost is drawn: the one child of the window on screen that is none of its
+    // controls, which all carry their names; an empty rectangle when there is none.
+    QRect ghostRect() {
+        for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && child->objectName().isEmpty())
+                return child->geometry();
+        return {};
     }
+    // A bar tracks while it holds the mouse grab.
+    static bool tracking(const SeparatorBar* bar) { return QWidget::mouseGrabber() == bar; }
     QImage picture() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QRect barPlaces[4];
     static constexpr const char* kBars[4] = {"分隔条1", "分隔条2", "分隔条3", "分隔条5"};
@@ -91,8 +97,8 @@ TEST_F(SeparatorTest, TheGhostFollowsTheMouseUpAndDownWithinTheClientArea) {
     QSignalSpy moved(left, &SeparatorBar::positionChanged);
     const QPoint grip = at("分隔条1");
     press(grip);
-    ASSERT_TRUE(left->isTracking());
-    EXPECT_EQ(ghostRect("分隔条1"), QRect(232, 40, 8, 304)) << "drawn over the bar";
+    ASSERT_TRUE(tracking(left));
+    EXPECT_EQ(ghostRect(), QRect(232, 40, 8, 304)) << "drawn over the bar";
 
     struct Step {
         const char* what;
@@ -109,11 +115,11 @@ TEST_F(SeparatorTest, TheGhostFollowsTheMouseUpAndDownWithinTheClientArea) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         moveMouse(grip + s.offset);
-        EXPECT_EQ(ghostRect("分隔条1"), QRect(232, s.ghostTop, 8, 304));
+        EXPECT_EQ(ghostRect(), QRect(232, s.ghostTop, 8, 304));
     }
     release(grip + QPoint(3, 37));
-    EXPECT_FALSE(left->isTracking());
-    EXPECT_EQ(ghostRect("分隔条1"), QRect()) << "the ghost is gone";
+    EXPECT_FALSE(tracking(left));
+    EXPECT_EQ(ghostRect(), QRect()) << "the ghost is gone";
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved[0][0].toInt(), 40);
     EXPECT_EQ(moved[0][1].toInt(), 77);
@@ -125,7 +131,7 @@ TEST_F(SeparatorTest, TheGhostInvertsEveryOtherPixelAndLeavesNoTrace) {
     const QPoint grip = at("分隔条3");  // 296 x 8 at (232, 32)
     press(grip);
     moveMouse(grip + QPoint(0, 400));  // over the button face, the notice and the button
-    const QRect ghost = ghostRect("分隔条3");
+    const QRect ghost = ghostRect();
     ASSERT_EQ(ghost, QRect(232, 432, 296, 8));
     const QImage during = picture();
     int inverted = 0, kept = 0;
@@ -176,10 +182,10 @@ TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithou
         const QPoint grip = at("分隔条2");
         press(grip);
         moveMouse(grip - QPoint(0, 100));
-        ASSERT_EQ(ghostRect("分隔条2"), QRect(232, 236, 296, 8));
+        ASSERT_EQ(ghostRect(), QRect(232, 236, 296, 8));
         c.end(*this, grip - QPoint(0, 100));
-        EXPECT_FALSE(bottom->isTracking());
-        EXPECT_EQ(ghostRect("分隔条2"), QRect());
+        EXPECT_FALSE(tracking(bottom));
+        EXPECT_EQ(ghostRect(), QRect());
         if (!window.isActiveWindow()) {
             window.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -187,7 +193,7 @@ TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithou
         // The left button may still be down; a release and a move must not bring the ghost back.
         release(grip);
         moveMouse(grip + QPoint(0, 20));
-        EXPECT_EQ(ghostRect("分隔条2"), QRect());
+        EXPECT_EQ(ghostRect(), QRect());
         EXPECT_EQ(moved.count(), 0);
         EXPECT_TRUE(window.isVisible()) << "Esc while tracking does not close the window";
         expectBarsUnmoved();

@@ -13,6 +13,7 @@
 #include "calc/fee_boxes.h"
 #include "ui/handlers.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
     void setState(const Pair& pair, State s) {
         window.setChecked(pair.first, s.first);
         window.setChecked(pair.second, s.second);
-        window.setVisible("编辑框3", s.boxShown);
+        window.setControlVisible("编辑框3", s.boxShown);
     }
     State state(const Pair& pair) const {
         return {window.isChecked(pair.first), window.isChecked(pair.second), window.control("编辑框3")->isVisible()};
@@ -275,15 +276,20 @@ public:
     }
 };
 
+// Each case starts with every option clear, but for the one it checks first.
 TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange) {
     using Clicks = std::vector<std::string>;
     struct Case {
         const char* what;
         std::function<void(DeliveryTest&)> input;
         Clicks expected;
+        const char* checkedFirst = nullptr;
     } const cases[] = {
         {"a click checks the box first", [](DeliveryTest& t) { t.click("选择框3"); }, {"选择框3:checked"}},
-        {"a second click clears it first", [](DeliveryTest& t) { t.click("选择框3"); }, {"选择框3:unchecked"}},
+        {"a click on the checked box clears it first",
+         [](DeliveryTest& t) { t.click("选择框3"); },
+         {"选择框3:unchecked"},
+         "选择框3"},
         {"a double click is two clicks",
          [](DeliveryTest& t) { QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.at("选择框3")); },
          {"选择框3:checked", "选择框3:unchecked"}},
@@ -300,7 +306,7 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
              t.release(t.at("标签15"));
          },
          {}},
-        {"setChecked", [](DeliveryTest& t) { t.window.setChecked("选择框3", false); }, {}},
+        {"setChecked", [](DeliveryTest& t) { t.window.setChecked("选择框3", true); }, {}},
         {"a right press", [](DeliveryTest& t) { t.rightPress("选择框3"); }, {}},
         {"Tab onto the box and off it",
          [](DeliveryTest& t) {
@@ -312,11 +318,12 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
         {"a click on a radio button checks it first", [](DeliveryTest& t) { t.click("单选框1"); }, {"单选框1:checked"}},
         {"a click on the checked radio button keeps it and still counts",
          [](DeliveryTest& t) { t.click("单选框1"); },
-         {"单选框1:checked"}},
+         {"单选框1:checked"},
+         "单选框1"},
         {"a double click on the radio button",
          [](DeliveryTest& t) { QTest::mouseDClick(t.handle(), Qt::LeftButton, {}, t.at("单选框1")); },
          {"单选框1:checked", "单选框1:checked"}},
-        {"setChecked on the radio button", [](DeliveryTest& t) { t.window.setChecked("单选框1", false); }, {}},
+        {"setChecked on the radio button", [](DeliveryTest& t) { t.window.setChecked("单选框1", true); }, {}},
         {"a press on the radio button released outside it is no click",
          [](DeliveryTest& t) {
              t.press(t.at("单选框1"));
@@ -341,6 +348,9 @@ TEST_F(DeliveryTest, ClickedComesOncePerCompletedClickAfterTheControlsOwnChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        for (std::string_view name : feecalc::testing::kAllOptions)
+            window.setChecked(name, name == (c.checkedFirst ? c.checkedFirst : ""));
+        seen.clear();
         c.input(*this);
         EXPECT_EQ(takeClicks(), c.expected);
     }
@@ -449,10 +459,10 @@ TEST_F(CalculateTest, AClearedPairWritesNothingAndItsBoxesKeepCountingInTheTotal
         for (const auto& [name, text] : c.expected)
             EXPECT_EQ(window.readText(name), text) << name;
         // Back to the opening state for the next case.
-        for (std::string_view name : feecalc::names::kAllBoxes)
+        for (std::string_view name : feecalc::testing::kAllBoxes)
             if (name != "编辑框9" && name != "编辑框11" && name != "编辑框16" && name != "编辑框17")
                 window.writeText(name, name == "编辑框10" ? "300000" : "");
-        window.setVisible("编辑框3", true);
+        window.setControlVisible("编辑框3", true);
     }
 }
 
@@ -507,7 +517,7 @@ TEST_F(CalculateTest, APressOnTheLabelBesideAnOptionLeavesTheOptionAlone) {
         SCOPED_TRACE(label);
         press(at(label));
         release(at(label));
-        for (std::string_view name : feecalc::names::kAllOptions)
+        for (std::string_view name : feecalc::testing::kAllOptions)
             EXPECT_FALSE(window.isChecked(name)) << name;
     }
 }

@@ -10,6 +10,7 @@
 #include "calc/fee_boxes.h"
 #include "calc/memory_sheet.h"
 #include "ui/main_window.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ protected:
 };
 
 TEST_F(SheetTest, OpensWithEmptyBoxesUncheckedOptionsAndEveryControlUsable) {
-    for (std::string_view name : names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         SCOPED_TRACE(std::string(name));
         ASSERT_NE(box(name), nullptr);
         EXPECT_EQ(window.readText(name), "");
     }
-    for (std::string_view name : names::kAllOptions) {
+    for (std::string_view name : feecalc::testing::kAllOptions) {
         SCOPED_TRACE(std::string(name));
         ASSERT_NE(option(name), nullptr);
         EXPECT_FALSE(window.isChecked(name));
@@ -59,8 +60,8 @@ TEST_F(SheetTest, WriteTextShowsExactlyTheTextAndReadTextReturnsIt) {
         {"longer than a QLineEdit holds by default", std::string(40000, '7')},
         {"empty again", ""},
     };
-    window.setVisible(names::kBusinessTax, false);
-    for (std::string_view name : names::kAllBoxes) {
+    window.setControlVisible(names::kBusinessTax, false);
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         QSignalSpy edits(box(name), &QLineEdit::textEdited);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + ": " + c.what);
@@ -75,20 +76,20 @@ TEST_F(SheetTest, WriteTextShowsExactlyTheTextAndReadTextReturnsIt) {
 TEST_F(SheetTest, AHiddenBusinessTaxBoxKeepsAnsweringAndShowsItsLastText) {
     QWidget* businessTax = window.control(names::kBusinessTax);
     window.writeText(names::kBusinessTax, "150");
-    window.setVisible(names::kBusinessTax, false);
+    window.setControlVisible(names::kBusinessTax, false);
     EXPECT_FALSE(businessTax->isVisible());
     EXPECT_EQ(window.readText(names::kBusinessTax), "150");
     window.writeText(names::kBusinessTax, "0");
     EXPECT_EQ(window.readText(names::kBusinessTax), "0");
-    window.setVisible(names::kBusinessTax, false);
-    window.setVisible(names::kBusinessTax, true);
+    window.setControlVisible(names::kBusinessTax, false);
+    window.setControlVisible(names::kBusinessTax, true);
     EXPECT_TRUE(businessTax->isVisible());
     EXPECT_EQ(box(names::kBusinessTax)->text(), QStringLiteral("0"));
     EXPECT_TRUE(window.control("标签3")->isVisible());
 }
 
 TEST_F(SheetTest, SetCheckedChangesTheOptionWithoutAClick) {
-    for (std::string_view name : names::kAllOptions) {
+    for (std::string_view name : feecalc::testing::kAllOptions) {
         SCOPED_TRACE(std::string(name));
         QSignalSpy clicks(option(name), &QAbstractButton::clicked);
         window.setChecked(name, true);
@@ -134,7 +135,7 @@ TEST_F(SheetTest, TheCalculateButtonFillsTheBoxesAsTheCalculationDoesInMemory) {
     option("按钮1")->click();
 
     ASSERT_NE(window.readText(names::kTotal), "");
-    for (std::string_view name : names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         SCOPED_TRACE(std::string(name));
         EXPECT_EQ(window.readText(name), expected.readText(name));
     }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <fenv.h>  // feenableexcept and fegetexcept, glibc's trap controls
 
@@ -20,6 +19,7 @@
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/startup.h"
+#include "ui/window_description.h"
 
 namespace {
 
@@ -111,22 +111,24 @@ TEST(StartUp, ShowsTheWindowWithTheArithmeticSetAndEndsWithZeroWhenClosed) {
     EXPECT_EQ(visibleCalculator(), nullptr);
 }
 
+void noHandler(MainWindow&, const EventArgs&) {}
+
+// A control table may be sound while another table names a control it lacks: the whole
+// description is checked.
 TEST(StartUp, ABrokenWindowDescriptionShowsTheErrorBoxInsteadOfTheWindow) {
-    std::vector<ControlRow> rows(kControlTable.begin(), kControlTable.end());
-    rows[40].name = rows[39].name;
+    const Handler unknownControl[] = {{"按钮2", ControlEvent::Clicked, noHandler}};
     SeenBox seen;
     answerErrorBox(seen);
 
-    EXPECT_EQ(runCalculator(rows), kFatalExitCode);
+    EXPECT_EQ(runCalculator({kControlTable, unknownControl, kAccessibleNames}), kFatalExitCode);
 
     expectErrorBox(seen);
-    EXPECT_TRUE(seen.text.contains(QString::fromUtf8(rows[39].name.data(), rows[39].name.size())))
-        << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("按钮2"))) << seen.text.toStdString();
     EXPECT_FALSE(seen.calculatorVisible);
     EXPECT_EQ(visibleCalculator(), nullptr);
 }
 
-TEST(StartUp, MemoryRunningOutInAHandlerShowsTheErrorBoxAndEndsTheLoopWithMinusOne) {
+TEST(StartUp, MemoryRunningOutInAHandlerShowsTheErrorBoxAndEndsTheLoopWithTheFatalExitCode) {
     QPushButton button(QStringLiteral("计算"));
     QObject::connect(&button, &QPushButton::clicked, [] { throw std::bad_alloc(); });
     button.show();

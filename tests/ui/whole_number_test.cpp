@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 
 #include "calc/fee_boxes.h"
-#include "ui/whole_number_box.h"
 #include "window_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -131,7 +131,6 @@ TEST_F(WholeNumberTest, LosingTheFocusRewritesTheTextAsAWholeNumber) {
         key(Qt::Key_Tab);
         EXPECT_EQ(focused(), "编辑框2");
         EXPECT_EQ(window.readText("编辑框1"), c.after);
-        EXPECT_EQ(feecalc::ui::wholeNumberText(QString::fromUtf8(c.pasted)).toStdString(), c.after);
     }
 }
 
@@ -166,7 +165,7 @@ TEST_F(WholeNumberTest, TheCaretGoesWhereTheSelectionBeganAndASettledTextIsLeftA
 }
 
 TEST_F(WholeNumberTest, TheOtherBoxesTakeAnyText) {
-    for (std::string_view name : feecalc::names::kAllBoxes) {
+    for (std::string_view name : feecalc::testing::kAllBoxes) {
         if (name == "编辑框1")
             continue;
         SCOPED_TRACE(std::string(name));
