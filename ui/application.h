@@ -6,7 +6,7 @@
 
 namespace feecalc::ui {
 
-// The exit code after a fatal error: all bits set, -1 in the eight bits a parent sees.
+// The exit code after a fatal error: all eight bits a parent sees set, which a signed byte reads as -1.
 inline constexpr int kFatalExitCode = 255;
 
 // Tells the user of a fatal error in a modal box with the error icon and one OK button, then

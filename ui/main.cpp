@@ -1,4 +1,4 @@
-// The calculator's start and end: one window, exit code 0 when it is closed, -1 (255) after a
+// The calculator's start and end: one window, exit code 0 when it is closed, 255 after a
 // fatal error, 255 with one line on stderr when no display can be opened or memory runs out before
 // the toolkit is up.
 #include <cstdio>

@@ -70,7 +70,7 @@ TEST(Desktop, AMegabytePastedIntoABoxIsCalculatedWithinASecondAndClosingStillEnd
     Desk desk(screen, x, *window);
 
     // Step 1: another program offers the megabyte on the clipboard; Ctrl+V pastes it.
-    Child offer("/usr/bin/xclip", {"DISPLAY=" + screen.display()},
+    Child offer(FEECALC_XCLIP, {"DISPLAY=" + screen.display()},
                 {"-selection", "clipboard", "-quiet", "-in", pasted.string()});
     for (auto deadline = Clock::now() + 10s;; std::this_thread::sleep_for(5ms)) {
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
@@ -120,7 +120,7 @@ TEST(Desktop, AReadOnlyHomeIsNoObstacleAndAWritableOneStaysEmpty) {
             scratch.makeReadOnlyFor(user);
             if (geteuid() == 0) {
                 arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy.string()};
-                program = "/usr/bin/setpriv";
+                program = FEECALC_SETPRIV;
             }
         }
         Child calculator(program, scratch.environment(screen.display()), arguments);

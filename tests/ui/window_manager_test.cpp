@@ -159,7 +159,7 @@ protected:
     void start(const std::function<void()>& before = {}) {
         const fs::path config = scratch.root() / "rc.xml";
         std::ofstream(config) << kOpenboxConfig;
-        openbox.emplace("/usr/bin/openbox", scratch.environment(screen.display()),
+        openbox.emplace(FEECALC_OPENBOX, scratch.environment(screen.display()),
                         std::vector<std::string>{"--sm-disable", "--config-file", config.string()});
         ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
             << "openbox did not take the screen: " << openbox->wait(0ms).standardError;
@@ -481,7 +481,7 @@ TEST_F(WindowManager, MinimisedTheWindowIsOnThePanelAndRestoredItLeavesIt) {
     ASSERT_NO_FATAL_FAILURE(start([&] {
         const fs::path config = scratch.root() / "tint2rc";
         std::ofstream(config) << kPanelConfig;
-        tint2.emplace("/usr/bin/tint2", scratch.environment(screen.display()),
+        tint2.emplace(FEECALC_TINT2, scratch.environment(screen.display()),
                       std::vector<std::string>{"-c", config.string()});
         const auto found = panelWindow(x, Clock::now() + 20s);
         ASSERT_TRUE(found.has_value()) << "tint2 showed no panel: " << tint2->wait(0ms).standardError;

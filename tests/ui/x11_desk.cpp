@@ -117,7 +117,7 @@ Point controlCentre(std::string_view name) {
 }
 
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-    Child tool("/usr/bin/xdotool", {"DISPLAY=" + display}, arguments);
+    Child tool(FEECALC_XDOTOOL, {"DISPLAY=" + display}, arguments);
     const Exit exit = tool.wait(30s);
     ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
 }

@@ -69,7 +69,7 @@ VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
     for (char** variable = environ; *variable; ++variable)
         environment.emplace_back(*variable);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    std::vector<std::string> command{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+    std::vector<std::string> command{FEECALC_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                      "-nolisten", "tcp", "-br"};
     if (reset == Reset::Never)
         command.push_back("-noreset");
