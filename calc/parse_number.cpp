@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <bit>
-#include <cmath>
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 
@@ -21,6 +21,11 @@ using detail::u128;
 constexpr int kKeptDigits = 24;
 constexpr std::int64_t kExponentCap = 5201;
 constexpr std::int64_t kDecimalExponentLimit = 5200;
+
+// Whether the compiler rounds each double operation once, to double. With FLT_EVAL_METHOD 2 (the
+// x87 unit) it rounds to a wider format first, and a second rounding to double can land one unit
+// off, so there the one-division fast path is left to the exact integer paths.
+constexpr bool kDoubleOperationsRoundOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
 
 // What a byte that belongs to no number reads as.
 constexpr char kOther = '\0';
@@ -260,7 +265,7 @@ double roundScaled(u128 q, bool sticky, int exp2) {
 double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     // Digits and a power of ten that doubles hold exactly: one correctly rounded division. A
     // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
-    if (exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
+    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
     // Integer values that fit 128 bits: round the integer itself.
     if (exponent >= 0 && exponent <= 19 && digits >> 64 == 0) {

@@ -10,8 +10,8 @@ install_missing() {
     echo "installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # What building the library and its tests needs; dpkg-dev finds the package's library dependencies.
@@ -25,3 +25,6 @@ UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
 DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xclip fcitx5-frontend-qt6 openbox)
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
+# What building the library for other CPUs and running it there needs, beside each cross compiler
+# (g++-TRIPLET): the sources of GoogleTest, built with that compiler, and qemu-user.
+CROSS_PACKAGES=(cmake ninja-build googletest qemu-user-static)
