@@ -268,10 +268,10 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
     // Integer values that fit 128 bits: round the integer itself.
-    if (exponent >= 0 && exponent <= 19 && digits >> 64 == 0) {
+    if (exponent >= 0 && exponent <= 19 && digits.high() == 0) {
         u128 value = digits * detail::kPowersOf10[exponent];
-        if (value >> 53 == 0) return static_cast<double>(static_cast<std::uint64_t>(value));
-        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
+        if (value < (u128{1} << 53)) return static_cast<double>(static_cast<std::uint64_t>(value));
+        if ((value >> 126) != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
         return roundScaled(value, false, 0);
     }
     if (count - 1 + exponent >= 309) return std::numeric_limits<double>::infinity();
@@ -279,7 +279,7 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     int k = static_cast<int>(exponent);
     if (k >= 0 && count + k <= 38) {
         u128 value = digits * detail::kPowersOf10[k];
-        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
+        if ((value >> 126) != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
         return roundScaled(value, false, 0);
     }
     // digits / 10^m = (digits / 5^m) * 2^-m, and 5^m fits 64 bits: a quotient of 63 or 64 bits.

@@ -23,6 +23,14 @@ namespace feecalc::detail {
 __extension__ typedef unsigned __int128 native_u128;
 #endif
 
+template <std::integral T>
+constexpr bool isNegativeInteger(T value) {
+    if constexpr (std::signed_integral<T>)
+        return value < 0;
+    else
+        return false;
+}
+
 class u128 {
 public:
     constexpr u128() = default;
@@ -30,7 +38,7 @@ public:
     template <std::integral T>
         requires(!std::same_as<T, bool>)
     constexpr u128(T value)  // NOLINT: implicit, like the built-in integer conversions
-        : high_(isNegative(value) ? ~std::uint64_t{0} : 0), low_(static_cast<std::uint64_t>(value)) {}
+        : high_(isNegativeInteger(value) ? ~std::uint64_t{0} : 0), low_(static_cast<std::uint64_t>(value)) {}
     constexpr u128(std::uint64_t high, std::uint64_t low) : high_(high), low_(low) {}
 
     constexpr std::uint64_t high() const { return high_; }
@@ -97,14 +105,6 @@ public:
     }
 
 private:
-    template <std::integral T>
-    static constexpr bool isNegative(T value) {
-        if constexpr (std::signed_integral<T>)
-            return value < 0;
-        else
-            return false;
-    }
-
     std::uint64_t high_ = 0;
     std::uint64_t low_ = 0;
 };
