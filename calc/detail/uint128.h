@@ -109,6 +109,13 @@ private:
     std::uint64_t low_ = 0;
 };
 
+#if FEECALC_NATIVE_U128
+constexpr native_u128 toNative(u128 value) { return native_u128{value.high()} << 64 | value.low(); }
+constexpr u128 fromNative(native_u128 value) {
+    return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
+}
+#endif
+
 // The portable pieces, named so that the tests can check them against the compiler's integer.
 namespace portable {
 
@@ -193,8 +200,7 @@ constexpr u128 divide(u128 dividend, u128 divisor, u128* remainder) {
 // Returns the exact 128-bit product a x b.
 constexpr u128 fullMultiplication(std::uint64_t a, std::uint64_t b) {
 #if FEECALC_NATIVE_U128
-    native_u128 product = native_u128{a} * b;
-    return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+    return fromNative(native_u128{a} * b);
 #else
     return portable::fullMultiplication(a, b);
 #endif
@@ -207,8 +213,7 @@ constexpr u128 operator*(u128 a, u128 b) {
 
 constexpr u128 operator/(u128 a, u128 b) {
 #if FEECALC_NATIVE_U128
-    native_u128 quotient = (native_u128{a.high_} << 64 | a.low_) / (native_u128{b.high_} << 64 | b.low_);
-    return {static_cast<std::uint64_t>(quotient >> 64), static_cast<std::uint64_t>(quotient)};
+    return fromNative(toNative(a) / toNative(b));
 #else
     if (a.high_ == 0 && b.high_ == 0) return a.low_ / b.low_;
     u128 remainder;
@@ -218,8 +223,7 @@ constexpr u128 operator/(u128 a, u128 b) {
 
 constexpr u128 operator%(u128 a, u128 b) {
 #if FEECALC_NATIVE_U128
-    native_u128 rest = (native_u128{a.high_} << 64 | a.low_) % (native_u128{b.high_} << 64 | b.low_);
-    return {static_cast<std::uint64_t>(rest >> 64), static_cast<std::uint64_t>(rest)};
+    return fromNative(toNative(a) % toNative(b));
 #else
     if (a.high_ == 0 && b.high_ == 0) return a.low_ % b.low_;
     u128 remainder;
