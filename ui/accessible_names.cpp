@@ -9,6 +9,7 @@
 
 #include "ui/loan_radio_button.h"
 #include "ui/main_window.h"
+#include "ui/separator_bar.h"
 
 namespace feecalc::ui {
 
@@ -45,6 +46,16 @@ constexpr std::array kTable = {
     AccessibleRow{"按钮1",    {},                   {}},
 };
 
+// The four grey bars are the edges of the frame around the results; a listener hears which.
+constexpr std::array kSeparatorTable = {
+    SeparatorName{"分隔条3", "计算结果框上边"},
+    SeparatorName{"分隔条2", "计算结果框下边"},
+    SeparatorName{"分隔条1", "计算结果框左边"},
+    SeparatorName{"分隔条5", "计算结果框右边"},
+};
+
+QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 // The trimmed texts of the labels named, joined by a space; nothing where a label is missing.
 QString joinedText(const MainWindow& window, std::span<const std::string_view> labels) {
     QStringList texts;
@@ -80,18 +91,27 @@ private:
     LoanRadioButton* button() const { return static_cast<LoanRadioButton*>(widget()); }
 };
 
-QAccessibleInterface* loanOptionFactory(const QString&, QObject* object) {
+// Qt reports a plain widget as a filler: the calculator window is a frame, and the grey bars are
+// separators that still take the focus.
+QAccessibleInterface* calculatorFactory(const QString&, QObject* object) {
     if (auto* button = qobject_cast<LoanRadioButton*>(object))
         return new LoanOptionAccessible(button);
+    if (auto* bar = qobject_cast<SeparatorBar*>(object))
+        return new QAccessibleWidget(bar, QAccessible::Separator);
+    if (auto* window = dynamic_cast<MainWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
     return nullptr;
 }
 }  // namespace
 
 const std::span<const AccessibleRow> kAccessibleNames = kTable;
+const std::span<const SeparatorName> kSeparatorNames = kSeparatorTable;
 
 void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows) {
-    static const bool factoryInstalled = (QAccessible::installFactory(loanOptionFactory), true);
+    static const bool factoryInstalled = (QAccessible::installFactory(calculatorFactory), true);
     (void)factoryInstalled;
+    // The title keeps the carriage return and line feed that end it; a listener hears the words.
+    window.setAccessibleName(window.windowTitle().trimmed());
     for (const AccessibleRow& row : rows) {
         QWidget* control = window.control(row.control);
         if (!control)
@@ -100,7 +120,14 @@ void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> row
         if (!name.isEmpty())
             control->setAccessibleName(name);
         control->setAccessibleDescription(joinedText(window, row.description));
+        // Each caption labels its control: Qt reports the buddy as a labelled-by relation.
+        for (std::string_view caption : row.caption)
+            if (auto* label = qobject_cast<QLabel*>(window.control(caption)))
+                label->setBuddy(control);
     }
+    for (const SeparatorName& bar : kSeparatorNames)
+        if (QWidget* control = window.control(bar.control))
+            control->setAccessibleName(qtText(bar.name));
 }
 
 }  // namespace feecalc::ui

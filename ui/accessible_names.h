@@ -1,5 +1,5 @@
-// What a screen reader says for the window's boxes and options: each takes the caption that
-// stands beside it on screen, as data, one row per control.
+// What a screen reader says for the window, its boxes, options and separator bars: each box and
+// option takes the caption that stands beside it on screen, as data, one row per control.
 #pragma once
 
 #include <span>
@@ -23,9 +23,22 @@ struct AccessibleRow {
 // The seventeen edit boxes, the eight options and the button.
 extern const std::span<const AccessibleRow> kAccessibleNames;
 
+// A separator bar and the edge of the results frame it is, in words.
+struct SeparatorName {
+    std::string_view control;
+    std::string_view name;
+};
+
+// The four separator bars.
+extern const std::span<const SeparatorName> kSeparatorNames;
+
 // Gives the controls of window their accessible names and descriptions from the texts of the
-// labels each row names. Rows naming a control or a label the window does not have are skipped.
-// The loan options, which Qt would report as check boxes, report the radio-button role.
+// labels each row names, and makes each caption label the buddy of its control, which a screen
+// reader sees as a labelled-by relation. Rows naming a control or a label the window does not
+// have are skipped. The loan options, which Qt would report as check boxes, report the
+// radio-button role; the separator bars report the separator role and are named by
+// kSeparatorNames; the window reports the window (frame) role and is named by its title without
+// the carriage return and line feed that end it.
 //   编辑框9  -> name "成交价格", description "元"
 //   编辑框14 -> name "费用 约合", description "计算结果"
 //   选择框1  -> name "全额 2%", description "个税征收比例"

@@ -1,27 +1,27 @@
-// Finding out, before Qt starts, whether a display can be opened at all.
+// Choosing Qt's platform before it starts, and one clear line when no display can be opened.
 #pragma once
-
-#include <optional>
-#include <string>
 
 namespace feecalc::ui {
 
-// Makes Qt use its X11 platform unless QT_QPA_PLATFORM names another: the window places itself
-// on the screen and keeps off the taskbar, which X11 lets a program do.
-void chooseX11UnlessTold();
+// Unless QT_QPA_PLATFORM names a platform, asks Qt for X11, which lets the window centre itself
+// and keep off the taskbar; when a Wayland display is named too (WAYLAND_DISPLAY or
+// WAYLAND_SOCKET), Wayland follows as Qt's second choice, taken only where no X display opens.
+// Nothing connects to a display here: Qt's own connection is the test, so that an X server that
+// resets when its last client leaves is never left without one between a check and Qt.
+//   DISPLAY=:0                      -> "xcb"
+//   DISPLAY=:0 WAYLAND_DISPLAY=w-0  -> "xcb;wayland"
+//   QT_QPA_PLATFORM=offscreen       -> left as it is
+void choosePlatform();
 
-// Returns why the X11 platform cannot open its display, or nothing when it can or when another
-// platform is chosen. Qt's X11 platform aborts the process when it finds no display, so the
-// program asks first. Opens and closes one X connection.
-//   DISPLAY unset          -> "DISPLAY is not set"
-//   DISPLAY=:99, no server -> "no X server answers at :99"
-std::optional<std::string> displayProblem();
-
-// Until the application object is built, turns a fatal message of Qt (a platform plugin that
-// cannot start) into the one line "cannot open a display: ..." on stderr and exit code 255,
-// instead of an abort; the line gives the first warning Qt gave on the way, which says why. Call
-// stopWatchingStartUp() once the application object exists: the warnings held back until then
-// go out as Qt would have written them.
+// Until the application object is built, turns a fatal message of Qt (no platform plugin could
+// start) into the one line "cannot open a display: ..." on stderr and exit code 255, instead of
+// an abort. The line says why for each platform tried, joined by ", and ":
+//   DISPLAY unset                -> "DISPLAY is not set"
+//   DISPLAY=:99, no server       -> "no X server answers at :99"
+//   WAYLAND_DISPLAY=w-9, nothing -> "no Wayland compositor answers at w-9"
+//   another platform             -> the first warning Qt gave on the way
+// Call stopWatchingStartUp() once the application object exists: the warnings held back until
+// then go out as Qt would have written them.
 void watchStartUp();
 void stopWatchingStartUp();
 

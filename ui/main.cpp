@@ -6,14 +6,12 @@
 
 #include "ui/application.h"
 #include "ui/display_check.h"
+#include "ui/runtime_folder.h"
 #include "ui/startup.h"
 
-int main(int argc, char** argv) {
-    feecalc::ui::chooseX11UnlessTold();
-    if (const auto problem = feecalc::ui::displayProblem()) {
-        std::fprintf(stderr, "cannot open a display: %s\n", problem->c_str());
-        return 255;
-    }
+namespace {
+int run(int argc, char** argv) {
+    feecalc::ui::choosePlatform();
     feecalc::ui::watchStartUp();
     try {
         feecalc::ui::Application app(argc, argv);
@@ -24,4 +22,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "out of memory: the calculator cannot start\n");
         return 255;
     }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    feecalc::ui::usePrivateRuntimeFolderIfNeeded();
+    const int code = run(argc, argv);
+    feecalc::ui::removePrivateRuntimeFolder();
+    return code;
 }

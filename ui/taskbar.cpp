@@ -1,36 +1,161 @@
 #include "ui/taskbar.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
-#include <QGuiApplication>
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QWidget>
-#include <xcb/xcb.h>
+
+#include "ui/window_manager_message.h"
 
 namespace feecalc::ui {
 
 namespace {
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+
+// ICCCM's WM_STATE values and the WM_HINTS field that asks for the first one.
+constexpr std::uint32_t kWithdrawn = 0, kNormal = 1, kIconic = 3;
+constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
+constexpr std::uint32_t kStateHint = 1u << 1;
+// _NET_WM_STATE's client-message actions, and the source "an application".
+constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
+
+// The 32-bit items of a window's property, empty when it is not set.
+std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::vector<std::uint32_t> items;
+    if (reply && reply->format == 32) {
+        const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        items.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
     std::free(reply);
-    return atom;
+    return items;
 }
+
+// Keeps _NET_WM_STATE_SKIP_TASKBAR on the window while the window manager shows it (WM_STATE
+// Normal) and off it while the window is iconic. Once the window is managed, the window manager
+// owns _NET_WM_STATE, so the state is asked for with a client message to the root, as EWMH has it.
+// Panels such as tint2 list a window that leaves SKIP_TASKBAR only while it is viewable, or when
+// the list of clients changes; an iconic window is not viewable. So the window is withdrawn as it
+// becomes iconic and mapped again iconic without the state, which every panel takes as a new
+// client, found minimised.
+class TaskbarState : public QObject, public QAbstractNativeEventFilter {
+public:
+    TaskbarState(QWidget& window, const X11Window& x11)
+        : QObject(&window),
+          x11_(x11),
+          wmState_(internAtom(x11_.connection, "WM_STATE")),
+          netWmState_(internAtom(x11_.connection, "_NET_WM_STATE")),
+          skipTaskbar_(internAtom(x11_.connection, "_NET_WM_STATE_SKIP_TASKBAR")) {}
+
+    ~TaskbarState() override {
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+    }
+
+    bool valid() const {
+        return wmState_ != XCB_ATOM_NONE && netWmState_ != XCB_ATOM_NONE && skipTaskbar_ != XCB_ATOM_NONE;
+    }
+
+    // Before the first map: the window manager reads the property when it takes the window.
+    void start() {
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
+        if (std::find(states.begin(), states.end(), skipTaskbar_) == states.end())
+            xcb_change_property(x11_.connection, XCB_PROP_MODE_APPEND, x11_.window, netWmState_, XCB_ATOM_ATOM, 32, 1,
+                                &skipTaskbar_);
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == x11_.window && change->atom == wmState_)
+            follow(managedState());
+        return false;  // Qt reads WM_STATE too
+    }
+
+private:
+    enum class Phase { Shown, Withdrawing, Listed };
+
+    // WM_STATE's state field; withdrawn when the window manager has deleted the property.
+    std::uint32_t managedState() const {
+        const auto state = readWords(x11_.connection, x11_.window, wmState_);
+        return state.empty() ? kWithdrawn : state[0];
+    }
+
+    void follow(std::uint32_t state) {
+        if (state == kIconic && phase_ == Phase::Shown) {
+            withdraw();
+            phase_ = Phase::Withdrawing;
+        } else if (state == kWithdrawn && phase_ == Phase::Withdrawing) {
+            mapIconicOnTaskbar();
+            phase_ = Phase::Listed;
+        } else if (state == kNormal && phase_ != Phase::Shown) {
+            setInitialState(kNormal);
+            askSkipTaskbar();
+            phase_ = Phase::Shown;
+        }
+        xcb_flush(x11_.connection);
+    }
+
+    // ICCCM's withdrawal: an iconic window is already unmapped, so the window manager learns of it
+    // from the synthetic UnmapNotify.
+    void withdraw() {
+        xcb_unmap_window(x11_.connection, x11_.window);
+        xcb_unmap_notify_event_t unmap{};
+        unmap.response_type = XCB_UNMAP_NOTIFY;
+        unmap.event = x11_.root;
+        unmap.window = x11_.window;
+        xcb_send_event(x11_.connection, 0, x11_.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&unmap));
+    }
+
+    void mapIconicOnTaskbar() {
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
+        std::erase(states, skipTaskbar_);
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, netWmState_, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+        setInitialState(kIconic);
+        xcb_map_window(x11_.connection, x11_.window);
+    }
+
+    void setInitialState(std::uint32_t state) {
+        std::vector<std::uint32_t> hints = readWords(x11_.connection, x11_.window, XCB_ATOM_WM_HINTS);
+        hints.resize(std::max(hints.size(), kHintsLength));
+        hints[kHintsFlags] |= kStateHint;
+        hints[kHintsInitialState] = state;
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            static_cast<std::uint32_t>(hints.size()), hints.data());
+    }
+
+    void askSkipTaskbar() { askWindowManager(x11_, netWmState_, {kAdd, skipTaskbar_, 0, kFromApplication, 0}); }
+
+    X11Window x11_;
+    xcb_atom_t wmState_;
+    xcb_atom_t netWmState_;
+    xcb_atom_t skipTaskbar_;
+    Phase phase_ = Phase::Shown;
+};
+
 }  // namespace
 
 void keepOffTaskbar(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    const X11Window x11 = x11Window(window);
+    if (!x11.connection)
         return;
-    xcb_connection_t* connection = x11->connection();
-    const auto native = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
+    auto* state = new TaskbarState(window, x11);
+    if (!state->valid()) {
+        delete state;
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, native, state, XCB_ATOM_ATOM, 32, 1, &skipTaskbar);
+    }
+    state->start();
 }
 
 }  // namespace feecalc::ui

@@ -1,13 +1,67 @@
 #include "ui/window_drag.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
 #include <QMouseEvent>
 #include <QWindow>
 
 #include "ui/main_window.h"
+#include "ui/window_manager_message.h"
 
 namespace feecalc::ui {
 
 namespace {
+
+// _NET_WM_MOVERESIZE's actions, and the source "an application".
+constexpr std::uint32_t kMove = 8, kCancel = 11, kFromApplication = 1;
+
+// Whether a window manager runs that moves windows on request: it lists the request among those
+// it supports.
+bool windowManagerMoves(const X11Window& x11, xcb_atom_t moveResize) {
+    const xcb_atom_t supported = internAtom(x11.connection, "_NET_SUPPORTED");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x11.connection, xcb_get_property(x11.connection, 0, x11.root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const std::span atoms(static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)),
+                              static_cast<std::size_t>(xcb_get_property_value_length(reply)) / sizeof(xcb_atom_t));
+        found = std::find(atoms.begin(), atoms.end(), moveResize) != atoms.end();
+    }
+    std::free(reply);
+    return found;
+}
+
+// Asks an X11 window manager to move the window as if its title bar had been pressed where the
+// label or background was, so that the point pressed stays under the mouse however far the mouse
+// has gone since (QWindow::startSystemMove starts from where the mouse is now). False where no
+// window manager moves windows on request.
+bool startSystemMoveFrom(QWidget& window, QPoint pressPoint) {
+    const X11Window x11 = x11Window(window);
+    if (!x11.connection)
+        return false;
+    const xcb_atom_t moveResize = internAtom(x11.connection, "_NET_WM_MOVERESIZE");
+    if (!windowManagerMoves(x11, moveResize))
+        return false;
+    const QPoint native = (QPointF(pressPoint) * window.devicePixelRatioF()).toPoint();
+    // The press's implicit grab must go, or the window manager cannot take the pointer.
+    xcb_ungrab_pointer(x11.connection, XCB_CURRENT_TIME);
+    askWindowManager(x11, moveResize,
+                     {static_cast<std::uint32_t>(native.x()), static_cast<std::uint32_t>(native.y()), kMove,
+                      XCB_BUTTON_INDEX_1, kFromApplication});
+    return true;
+}
+
+// The window manager takes the pointer some time after it is asked to move the window. A release
+// that comes before that reaches the program, and the window manager, which never sees it, would
+// go on moving the window with the button up; EWMH's cancel ends such a move.
+void cancelSystemMove(QWidget& window) {
+    if (const X11Window x11 = x11Window(window); x11.connection)
+        askWindowManager(x11, internAtom(x11.connection, "_NET_WM_MOVERESIZE"), {0, 0, kCancel, 0, kFromApplication});
+}
+
 class WindowDrag : public QObject {
 public:
     WindowDrag(MainWindow& window, std::span<const ControlRow> rows) : QObject(&window), window_(window) {
@@ -23,29 +77,46 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto& press = *static_cast<QMouseEvent*>(event);
-            if (press.button() != Qt::LeftButton || grabber_)
+            if (press.button() != Qt::LeftButton || phase_ == Phase::OwnMove)
                 return false;
             // A press that a control let through reaches the window too; only the bare background
             // moves it.
             if (widget == &window_ && window_.childAt(press.position().toPoint()))
                 return false;
-            start(*widget, press.globalPosition().toPoint());
+            // A move that the window manager ended itself, on a release only it saw, is over.
+            phase_ = Phase::Pressed;
+            pressed_ = widget;
+            pressPoint_ = press.globalPosition().toPoint();
+            startPlace_ = window_.pos();
             return true;
         }
-        case QEvent::MouseMove:
-            if (widget != grabber_)
+        case QEvent::MouseMove: {
+            if (widget != pressed_ || phase_ == Phase::Idle)
                 return false;
-            window_.move(startPlace_ + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - pressPoint_);
+            const auto& move = *static_cast<QMouseEvent*>(event);
+            if (!(move.buttons() & Qt::LeftButton)) {  // the release went elsewhere
+                end();
+                return false;
+            }
+            const QPoint point = move.globalPosition().toPoint();
+            if (phase_ == Phase::Pressed && point != pressPoint_)
+                start();
+            if (phase_ == Phase::OwnMove)
+                window_.move(startPlace_ + point - pressPoint_);
             return true;
+        }
         case QEvent::MouseButtonRelease:
-            if (widget != grabber_ || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            if (widget != pressed_ || phase_ == Phase::Idle ||
+                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
                 return false;
-            stop();
+            if (phase_ == Phase::SystemMove)
+                cancelSystemMove(window_);
+            end();
             return true;
         case QEvent::WindowDeactivate:
         case QEvent::Hide:
-            if (widget == &window_ && grabber_)
-                stop();
+            if (widget == &window_)
+                end();
             return false;
         default:
             return false;
@@ -53,25 +124,39 @@ public:
     }
 
 private:
-    void start(QWidget& pressed, QPoint globalPoint) {
-        if (QWindow* handle = window_.windowHandle(); handle && handle->startSystemMove())
+    enum class Phase {
+        Idle,
+        Pressed,     // the button is down and the mouse has not moved yet
+        SystemMove,  // the window manager was asked to move the window
+        OwnMove,     // the window follows the mouse itself
+    };
+
+    // On X11 the window manager moves the window from the press on; elsewhere the platform moves
+    // it from where the mouse is now, or the window follows the mouse itself.
+    void start() {
+        QWindow* handle = window_.windowHandle();
+        if (startSystemMoveFrom(window_, pressPoint_) || (handle && handle->startSystemMove())) {
+            phase_ = Phase::SystemMove;
             return;
-        grabber_ = &pressed;
-        pressPoint_ = globalPoint;
-        startPlace_ = window_.pos();
-        pressed.grabMouse();
+        }
+        phase_ = Phase::OwnMove;
+        pressed_->grabMouse();
     }
 
-    void stop() {
-        grabber_->releaseMouse();
-        grabber_ = nullptr;
+    void end() {
+        if (phase_ == Phase::OwnMove)
+            pressed_->releaseMouse();
+        phase_ = Phase::Idle;
+        pressed_ = nullptr;
     }
 
     MainWindow& window_;
-    QWidget* grabber_ = nullptr;  // the window or label that follows the mouse, while it does
+    Phase phase_ = Phase::Idle;
+    QWidget* pressed_ = nullptr;  // the window or label pressed, until the drag ends
     QPoint pressPoint_;
     QPoint startPlace_;
 };
+
 }  // namespace
 
 void installWindowDrag(MainWindow& window, std::span<const ControlRow> rows) { new WindowDrag(window, rows); }

@@ -11,7 +11,8 @@ class MainWindow;
 
 // A left press on the window's own background or on a label of rows (Kind::Label; transparent
 // labels and every other control keep their usual handling) moves the window until the button is
-// released; the label sees nothing of the press. The platform's own move is asked for first
+// released; the label sees nothing of the press. The move starts once the mouse moves with the
+// button still down, so a click moves nothing. The platform's own move is asked for first
 // (QWindow::startSystemMove); where it refuses, as without a window manager or offscreen, the
 // window follows the mouse itself.
 void installWindowDrag(MainWindow& window, std::span<const ControlRow> rows);

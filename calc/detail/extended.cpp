@@ -21,15 +21,6 @@ int bitWidth(u128 value) {
     return high(value) != 0 ? 128 - std::countl_zero(high(value)) : 64 - std::countl_zero(low(value));
 }
 
-// The bits below `drop` of value against the half of their weight: -1 below, 0 exactly half, +1
-// above. sticky stands for further bits below all of value. Requires 1 <= drop <= 128.
-int comparedWithHalf(u128 value, int drop, bool sticky) {
-    u128 rest = drop == 128 ? value : value & ((u128{1} << drop) - 1);
-    u128 half = u128{1} << (drop - 1);
-    if (rest != half) return rest > half ? 1 : -1;
-    return sticky ? 1 : 0;
-}
-
 // A significand of 64 bits, bit 63 set, and its exponent.
 struct Rounded {
     std::uint64_t significand;
@@ -40,19 +31,18 @@ struct Rounded {
 // f > 0 exactly when sticky. Requires magnitude != 0, and magnitude >= 2^64 whenever sticky is
 // set, so that the rounding bit lies within magnitude.
 Rounded roundedTo64(u128 magnitude, bool sticky, std::int32_t exponent) {
-    int width = bitWidth(magnitude);
-    if (width <= 64) return {low(magnitude) << (64 - width), exponent - (64 - width)};
-    int drop = width - 64;
-    std::uint64_t significand = low(magnitude >> drop);
-    int half = comparedWithHalf(magnitude, drop, sticky);
-    if (half > 0 || (half == 0 && (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {  // carried into the next power of two
+    const int shift = 128 - bitWidth(magnitude);  // the leading bit to bit 127
+    magnitude = magnitude << shift;
+    std::uint64_t significand = high(magnitude);
+    const std::uint64_t rest = low(magnitude);
+    exponent += 64 - shift;
+    if (rest > kSignBit || (rest == kSignBit && (sticky || (significand & 1) != 0))) {
+        if (++significand == 0) {  // carried into the next power of two
             significand = kSignBit;
             ++exponent;
         }
     }
-    return {significand, exponent + drop};
+    return {significand, exponent};
 }
 
 }  // namespace
@@ -169,10 +159,10 @@ double Extended::toDouble() const {
     // Bits kept: 53 for a normal result, fewer down to none for a subnormal one.
     std::int64_t keep = leading >= -1022 ? 53 : leading + 1075;
     if (keep < 0) return std::bit_cast<double>(sign);  // below half the smallest subnormal
-    int drop = static_cast<int>(64 - keep);
+    const int drop = static_cast<int>(64 - keep);
     std::uint64_t kept = drop == 64 ? 0 : significand_ >> drop;
-    int half = comparedWithHalf(u128{significand_}, drop, false);
-    if (half > 0 || (half == 0 && (kept & 1) != 0)) ++kept;
+    const std::uint64_t rest = significand_ << (64 - drop);  // the dropped bits, from bit 63 down
+    if (rest > kSignBit || (rest == kSignBit && (kept & 1) != 0)) ++kept;
     // A normal result adds its biased exponent less one to a significand that holds the hidden
     // bit, so a rounding that carries to 2^53 moves up one binade, and from the largest binade
     // to the bits of infinity. A subnormal significand is the bits themselves; one that rounds up

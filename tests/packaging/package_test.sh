@@ -2,8 +2,8 @@
 # Builds the Debian package with CPack and checks its control fields and contents: Depends names
 # the package of every library the program links, of every plug-in Qt must load for it (the X11
 # platform, IBus's input-method front-end) and the packages the build declares (the two font
-# packages); Recommends names the packages of the other input-method front-ends; the package
-# holds the stripped program, its desktop entry and its icons.
+# packages); Recommends names the packages of the other input-method front-ends and of the
+# Wayland platform; the package holds the stripped program, its desktop entry and its icons.
 # Usage: package_test.sh CPACK BUILD_DIR "DECLARED DEPENDS" "DECLARED RECOMMENDS" \
 #            "FILES DEPENDED ON" "FILES RECOMMENDED"
 set -euo pipefail

@@ -85,6 +85,27 @@ TEST_F(AccessibilityTest, NoControlThatTakesTheFocusIsLeftOutOrNamedByItsPlaceho
     }
 }
 
+TEST_F(AccessibilityTest, TheWindowIsAFrameNamedWithoutItsLineEndAndTheBarsAreNamedSeparatorsThatTakeTheFocus) {
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "二手房过户税费计算器（岫澜专用）");
+    EXPECT_EQ(window.windowTitle().toStdString(), feecalc::ui::kWindowTitle) << "the title itself keeps CR LF";
+
+    const struct {
+        const char* control;
+        const char* name;
+    } bars[] = {{"分隔条3", "计算结果框上边"}, {"分隔条2", "计算结果框下边"}, {"分隔条1", "计算结果框左边"}, {"分隔条5", "计算结果框右边"}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.control);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control(bar.control));
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->role(), QAccessible::Separator);
+        EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), bar.name);
+        EXPECT_TRUE(spoken->state().focusable);
+    }
+}
+
 TEST_F(AccessibilityTest, ALoanOptionSaysWhetherItIsChosenAndAScreenReaderCanChooseIt) {
     QAccessibleInterface* loan40 = QAccessible::queryAccessibleInterface(control("单选框1"));
     QAccessibleInterface* loan60 = QAccessible::queryAccessibleInterface(control("单选框2"));

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,14 +137,79 @@ TEST(Desktop, AReadOnlyHomeIsNoObstacleAndAWritableOneStaysEmpty) {
         x.requestClose(*window);
         const Exit exit = calculator.wait(20s);
         expectEndedWithZero(exit);
-        // Qt asks for a runtime folder of mode 0700 at start-up and warns of a read-only one; it
-        // is the only thing said.
-        std::istringstream lines(exit.standardError);
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_TRUE(c.readOnly && line.starts_with("QStandardPaths: ") && line.find("runtime directory") != std::string::npos)
-                << line;
+        // A read-only runtime folder is no use to Qt, which is given a private one instead: nothing
+        // is said.
+        EXPECT_EQ(exit.standardError, "");
+        EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
+    }
+}
+
+// Qt looks into the runtime folder while it starts; where XDG_RUNTIME_DIR names none it can use, it
+// would warn and make a folder that stays behind.
+TEST(Desktop, WithoutAUsableRuntimeFolderNothingIsSaidAndNothingIsLeftOnDisk) {
+    VirtualScreen screen(1024, 768);
+    Connection x(screen.display());
+    enum class Runtime { Unset, Missing, AFile, OpenToOthers, AnotherUsers };
+    struct Case {
+        const char* what;
+        Runtime runtime;
+        bool display;
+    } const cases[] = {
+        {"unset", Runtime::Unset, true},
+        {"a folder that does not exist", Runtime::Missing, true},
+        {"a plain file", Runtime::AFile, true},
+        {"a folder of mode 0755", Runtime::OpenToOthers, true},
+        {"a folder of another user", Runtime::AnotherUsers, true},
+        {"unset, and no display", Runtime::Unset, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only root can give a folder away.
+        if (c.runtime == Runtime::AnotherUsers && geteuid() != 0)
+            continue;
+        Scratch scratch("feecalc-runtime", Scratch::Folders::EveryXdgFolder);
+        std::vector<std::string> environment;
+        for (const std::string& variable : scratch.environment(c.display ? screen.display() : ""))
+            if (!variable.starts_with("XDG_RUNTIME_DIR="))
+                environment.push_back(variable);
+        const fs::path missing = scratch.root() / "missing";
+        const fs::path file = scratch.root() / "file";
+        switch (c.runtime) {
+        case Runtime::Unset:
+            break;
+        case Runtime::Missing:
+            environment.push_back("XDG_RUNTIME_DIR=" + missing.string());
+            break;
+        case Runtime::AFile:
+            std::ofstream(file) << "";
+            environment.push_back("XDG_RUNTIME_DIR=" + file.string());
+            break;
+        case Runtime::OpenToOthers:
+            fs::permissions(scratch.runtime(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+            environment.push_back("XDG_RUNTIME_DIR=" + scratch.runtime().string());
+            break;
+        case Runtime::AnotherUsers:
+            ASSERT_EQ(chown(scratch.runtime().c_str(), 65534, 65534), 0);
+            environment.push_back("XDG_RUNTIME_DIR=" + scratch.runtime().string());
+            break;
+        }
+        Child program(FEECALC_PROGRAM, environment);
+        Exit exit;
+        if (c.display) {
+            const auto window = paintedWindow(x);
+            ASSERT_TRUE(window.has_value());
+            x.requestClose(*window);
+            exit = program.wait(20s);
+            expectEndedWithZero(exit);
+            EXPECT_EQ(exit.standardError, "");
+        } else {
+            exit = program.wait(20s);
+            EXPECT_EQ(exit.code, 255);
+            EXPECT_EQ(exit.standardError, "cannot open a display: DISPLAY is not set\n");
         }
         EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(missing));
     }
 }
 

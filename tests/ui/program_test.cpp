@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "x11_desk.h"
@@ -83,6 +86,8 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
         {"DISPLAY not set, X11 asked for", {"QT_QPA_PLATFORM=xcb"}, "DISPLAY is not set"},
         {"no server at the display", {"DISPLAY=:4093"}, "no X server answers at :4093"},
         {"not a display name", {"DISPLAY=nowhere"}, "\"nowhere\" is not a display name"},
+        {"neither an X server nor a Wayland compositor", {"DISPLAY=:4093", "WAYLAND_DISPLAY=feecalc-nowhere"},
+         "no X server answers at :4093, and no Wayland compositor answers at feecalc-nowhere"},
         {"a platform plugin that does not exist", {"QT_QPA_PLATFORM=nosuchplatform"},
          "Could not find the Qt platform plugin \"nosuchplatform\" in \"\""},
     };
@@ -98,6 +103,53 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
         EXPECT_EQ(exit.standardError, std::string("cannot open a display: ") + c.reason + "\n");
         EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
     }
+}
+
+// The window of process pid among the windows on the root, once it is mapped.
+std::optional<xcb_window_t> mappedWindowOf(const Connection& x, pid_t pid, Clock::time_point deadline) {
+    for (;; std::this_thread::sleep_for(5ms)) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
+        std::optional<xcb_window_t> found;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            const auto owner = words(x.property(window, "_NET_WM_PID"));
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
+            if (owner == std::vector<std::uint32_t>{static_cast<std::uint32_t>(pid)} && attributes &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                found = window;
+            std::free(attributes);
+        }
+        std::free(tree);
+        if (found || Clock::now() >= deadline)
+            return found;
+    }
+}
+
+// Xvfb, like most X servers, starts afresh when its last client leaves, and a connection made
+// meanwhile fails. The program must never leave the server without a client on its way up: each
+// start is the first client of a new server, and the test connects only once the program has had
+// time to hold a connection of its own.
+TEST(Program, StartsEveryTimeOnAnXServerThatResetsWhenItsLastClientLeaves) {
+    constexpr int kStarts = 20;
+    int failed = 0;
+    for (int start = 1; start <= kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        VirtualScreen screen(1024, 768, VirtualScreen::Reset::WhenLastClientLeaves);
+        Scratch scratch("feecalc-reset");
+        Child program(FEECALC_PROGRAM, scratch.environment(screen.display()));
+        if (program.endsWithin(300ms)) {
+            ADD_FAILURE() << "ended at once: " << program.wait(1s).standardError;
+            ++failed;
+            continue;
+        }
+        Connection x(screen.display());
+        const auto window = mappedWindowOf(x, program.pid(), Clock::now() + 20s);
+        ASSERT_TRUE(window.has_value()) << "no window was mapped";
+        x.requestClose(*window);
+        expectEndedWithZero(program.wait(20s));
+    }
+    RecordProperty("failed_starts", failed);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +39,9 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <desktops><number>1</number></desktops>
 </openbox_config>
 )";
+
+// _NET_ACTIVE_WINDOW's source: a pager or panel.
+constexpr std::uint32_t kFromPager = 2;
 
 // Waits until a window manager has taken the screen and says that it moves windows on request;
 // Qt reads that list when the program connects, and without the request it moves the window itself.
@@ -141,34 +145,83 @@ private:
     xcb_window_t client_;
 };
 
-TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
-    VirtualScreen screen(1024, 768);
-    // A home, a runtime folder and the window manager's configuration, removed afterwards.
-    Scratch scratch("feecalc-wm");
-    const fs::path config = scratch.root() / "rc.xml";
-    std::ofstream(config) << kOpenboxConfig;
-    Connection x(screen.display());
-    Child openbox("/usr/bin/openbox", scratch.environment(screen.display()),
-                  {"--sm-disable", "--config-file", config.string()});
-    ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
-        << "openbox did not take the screen: " << openbox.wait(0ms).standardError;
+// The program under test: the one built beside the test, or another build of it (a sanitizer
+// build) named by FEECALC_PROGRAM.
+std::string programPath() {
+    const char* other = std::getenv("FEECALC_PROGRAM");
+    return other && *other ? other : FEECALC_PROGRAM;
+}
 
-    auto environment = scratch.environment(screen.display());
-    environment.push_back("QT_QPA_PLATFORM=xcb");
-    Child program(FEECALC_PROGRAM, environment);
-    xcb_window_t frame = 0, client = 0;
-    const auto mapped = Clock::now() + 30s;
-    while (client == 0) {
-        const auto window = x.waitForMappedWindow(mapped);
-        ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
-        if (const auto inside = windowOfProcess(x, *window, program.pid())) {
-            frame = *window;
-            client = *inside;
+// A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
+class WindowManager : public ::testing::Test {
+protected:
+    // Starts openbox, then whatever before starts (a panel), then the program, and activates it.
+    void start(const std::function<void()>& before = {}) {
+        const fs::path config = scratch.root() / "rc.xml";
+        std::ofstream(config) << kOpenboxConfig;
+        openbox.emplace("/usr/bin/openbox", scratch.environment(screen.display()),
+                        std::vector<std::string>{"--sm-disable", "--config-file", config.string()});
+        ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
+            << "openbox did not take the screen: " << openbox->wait(0ms).standardError;
+        if (before) {
+            ASSERT_NO_FATAL_FAILURE(before());
         }
+
+        auto environment = scratch.environment(screen.display());
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        // A sanitizer build reads its settings from these.
+        for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(variable))
+                environment.push_back(std::string(variable) + "=" + value);
+        program.emplace(programPath(), environment);
+        const auto mapped = Clock::now() + 30s;
+        while (client == 0) {
+            const auto window = x.waitForMappedWindow(mapped);
+            ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
+            if (const auto inside = windowOfProcess(x, *window, program->pid())) {
+                frame = *window;
+                client = *inside;
+            }
+        }
+        ASSERT_NE(frame, client) << "the window manager left the window without a frame";
+        waitForPaint(x, client, Clock::now() + 10s);
+        ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+        // The window in front with the keyboard focus, as a clerk has it, whatever openbox makes of
+        // a new window; the keys typed in the tests go to it wherever the mouse is.
+        x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        auto active = [&] {
+            const auto window = words(x.property(x.root(), "_NET_ACTIVE_WINDOW"));
+            return window.size() == 1 && window[0] == client;
+        };
+        for (const auto until = Clock::now() + 10s; !active() && Clock::now() < until;)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(active()) << "openbox did not give the window the focus";
     }
-    ASSERT_NE(frame, client) << "the window manager left the window without a frame";
-    waitForPaint(x, client, Clock::now() + 10s);
-    ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+
+    // The close box ends the program with 0. A close that reaches Qt while it is still starting
+    // can go unheeded, so it is asked again each second until the process ends.
+    void closeAndExpectZero() {
+        for (const auto until = Clock::now() + 20s; !ended(program->pid()) && Clock::now() < until;) {
+            x.requestClose(client);
+            for (const auto second = Clock::now() + 1s; !ended(program->pid()) && Clock::now() < second;)
+                std::this_thread::sleep_for(5ms);
+        }
+        const Exit exit = program->wait(5s);
+        expectEndedWithZero(exit);
+        EXPECT_EQ(exit.standardError, "");
+    }
+
+    VirtualScreen screen{1024, 768};
+    // A home, a runtime folder and the window manager's configuration, removed afterwards.
+    Scratch scratch{"feecalc-wm"};
+    Connection x{screen.display()};
+    std::optional<Child> openbox;
+    std::optional<Child> program;
+    xcb_window_t frame = 0, client = 0;
+};
+
+TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
+    ASSERT_NO_FATAL_FAILURE(start());
 
     // Step 1: the frame. The program asks for the frame's top-left at the centring place, and
     // openbox puts it there: seen here with the frame's top-left at (236, 115), the client at
@@ -239,16 +292,232 @@ TEST(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControl
         EXPECT_EQ((Point{nowClient.x - nowFrame.x, nowClient.y - nowFrame.y}), inset);
     }
 
-    // Step 3: the close box ends the program with 0. A close that reaches Qt while it is still
-    // starting can go unheeded, so it is asked again each second until the process ends.
-    for (const auto until = Clock::now() + 20s; !ended(program.pid()) && Clock::now() < until;) {
-        x.requestClose(client);
-        for (const auto second = Clock::now() + 1s; !ended(program.pid()) && Clock::now() < second;)
-            std::this_thread::sleep_for(5ms);
+    // Step 3: the close box.
+    closeAndExpectZero();
+}
+
+// Whether no client holds the pointer: a move of the window manager's that is still going holds it.
+bool pointerIsFree(const Connection& x) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        x.get(),
+        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    return free;
+}
+
+// A click that ends before the window manager has taken the pointer must not leave the window
+// following the mouse with the button up, which swallows the next click and the keys typed. Each
+// click is followed by a move of the mouse and a digit typed into 编辑框1, then the box is copied
+// with a click into it: all of it reaches the program only after the click, so the copy shows
+// that the program has seen the click, and the digit that no window manager took the keyboard.
+TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Mover mover(screen, x, client);
+    const Desk desk(screen, x, client);
+    desk.click("编辑框1");
+    struct Click {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+        const char* hold;     // seconds between press and release, for xdotool's sleep
+        Point slip;           // of the mouse before the release
+    } const clicks[] = {
+        {"标签11 at once", "标签11", {}, nullptr, {0, 0}},
+        {"标签11 held 20 ms", "标签11", {}, "0.02", {0, 0}},
+        {"标签11 held 50 ms", "标签11", {}, "0.05", {0, 0}},
+        {"the background at once", nullptr, {200, 450}, nullptr, {0, 0}},
+        {"the background held 20 ms", nullptr, {200, 450}, "0.02", {0, 0}},
+        {"the background held 50 ms", nullptr, {200, 450}, "0.05", {0, 0}},
+        {"标签24 slipping 3 px and released at once", "标签24", {}, nullptr, {3, 2}},
+        {"the background slipping 3 px and released at once", nullptr, {200, 450}, nullptr, {-3, 2}},
+    };
+    const Point start = mover.place();
+    char digit = '1';
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        const Point press = start + (c.control ? controlCentre(c.control) : c.point);
+        std::vector<std::string> input{"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"};
+        if (c.hold)
+            input.insert(input.end(), {"sleep", c.hold});
+        if (c.slip != Point{0, 0})
+            input.insert(input.end(), {"mousemove", std::to_string(press.x + c.slip.x), std::to_string(press.y + c.slip.y)});
+        input.insert(input.end(), {"mouseup", "1"});
+        mover.xdotool(input);
+        mover.moveTo(press + Point{40, 30});
+        mover.xdotool({"key", std::string(1, digit)});
+        EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
+        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
+        mover.moveTo(press + Point{-30, 20});
+        EXPECT_EQ(mover.strays(start, 300ms), std::nullopt) << "the window followed the mouse after the release";
+        EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
+        digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
     }
-    const Exit exit = program.wait(5s);
-    expectEndedWithZero(exit);
-    EXPECT_EQ(exit.standardError, "");
+
+    // A real drag still moves the window, and the window manager lets go on the release.
+    const Point press = start + controlCentre("标签11"), travel{30, 20};
+    mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+    EXPECT_EQ(mover.follow(press + travel, start + travel), start + travel);
+    mover.xdotool({"mouseup", "1"});
+    EXPECT_EQ(mover.strays(start + travel, 300ms), std::nullopt);
+    closeAndExpectZero();
+}
+
+// tint2, a panel from Debian, alone on a bar at the bottom: one button for each window of the
+// desktop that does not skip the taskbar, filled with kTaskColour, which nothing else on the bar
+// has; a left click on a minimised window's button restores it.
+constexpr std::uint32_t kTaskColour = 0xc08040;
+constexpr const char* kPanelConfig = R"(panel_items = T
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_background_id = 1
+disable_transparency = 1
+autohide = 0
+wm_menu = 0
+rounded = 0
+border_width = 0
+background_color = #102030 100
+rounded = 0
+border_width = 0
+background_color = #c08040 100
+taskbar_mode = single_desktop
+taskbar_name = 0
+task_icon = 1
+task_text = 1
+task_tooltip = 0
+task_maximum_size = 200 30
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+task_font_color = #ffffff 100
+mouse_left = toggle_iconify
+)";
+
+// ICCCM's WM_STATE values.
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+
+// The panel's window, once tint2 has mapped it.
+std::optional<xcb_window_t> panelWindow(const Connection& x, Clock::time_point deadline) {
+    for (;;) {
+        for (const std::uint32_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
+            const auto name = x.property(window, "WM_NAME");
+            if (std::string(name.begin(), name.end()) == "tint2" && viewable(x, window))
+                return window;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Where the panel shows task buttons: how many pixels, and the middle of the area they cover.
+struct TaskButtons {
+    int pixels = 0;
+    Point middle{0, 0};
+};
+
+TaskButtons taskButtons(const Connection& x, xcb_window_t panel) {
+    const Geometry bar = x.geometry(panel);
+    const auto image = x.pixels(panel, bar.width, bar.height);
+    TaskButtons found;
+    Point low{bar.width, bar.height}, high{-1, -1};
+    for (int y = 0; y < bar.height && !image.empty(); ++y)
+        for (int x0 = 0; x0 < bar.width; ++x0)
+            if (image[static_cast<std::size_t>(y * bar.width + x0)] == kTaskColour) {
+                ++found.pixels;
+                low = {std::min(low.x, x0), std::min(low.y, y)};
+                high = {std::max(high.x, x0), std::max(high.y, y)};
+            }
+    found.middle = {bar.x + (low.x + high.x) / 2, bar.y + (low.y + high.y) / 2};
+    return found;
+}
+
+// What a desktop sees of the window: WM_STATE, whether it skips the taskbar and is hidden, and
+// whether the panel shows a button.
+struct Seen {
+    std::uint32_t wmState = 0;
+    bool skipsTaskbar = false;
+    bool hidden = false;
+    bool viewable = false;
+    bool onPanel = false;
+    friend bool operator==(const Seen&, const Seen&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+        return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
+                   << (s.hidden ? ", hidden" : "") << (s.viewable ? ", viewable" : ", not viewable")
+                   << (s.onPanel ? ", a button on the panel" : ", no button on the panel");
+    }
+};
+
+Seen seen(const Connection& x, xcb_window_t client, xcb_window_t panel) {
+    const auto state = words(x.property(client, "WM_STATE"));
+    const auto states = words(x.property(client, "_NET_WM_STATE"));
+    auto has = [&](const char* name) { return std::find(states.begin(), states.end(), x.atom(name)) != states.end(); };
+    return {state.empty() ? 0 : state[0], has("_NET_WM_STATE_SKIP_TASKBAR"), has("_NET_WM_STATE_HIDDEN"),
+            viewable(x, client), taskButtons(x, panel).pixels > 0};
+}
+
+// Waits until the desktop sees the window as wanted, or 10 s pass; returns what it saw last.
+Seen waitToSee(const Connection& x, xcb_window_t client, xcb_window_t panel, const Seen& wanted) {
+    Seen now = seen(x, client, panel);
+    for (const auto deadline = Clock::now() + 10s; now != wanted && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        now = seen(x, client, panel);
+    }
+    return now;
+}
+
+// The window keeps off the taskbar while it is shown. Minimised, it must be on the panel, so
+// that a clerk can bring it back with the figures typed into it; restored, it leaves the panel.
+// Minimising asks the window manager as the frame's minimise box and pagers do (WM_CHANGE_STATE);
+// a restore comes from a panel as _NET_ACTIVE_WINDOW, sent here directly and by a click on the
+// panel's button.
+TEST_F(WindowManager, MinimisedTheWindowIsOnThePanelAndRestoredItLeavesIt) {
+    std::optional<Child> tint2;
+    xcb_window_t panel = 0;
+    ASSERT_NO_FATAL_FAILURE(start([&] {
+        const fs::path config = scratch.root() / "tint2rc";
+        std::ofstream(config) << kPanelConfig;
+        tint2.emplace("/usr/bin/tint2", scratch.environment(screen.display()),
+                      std::vector<std::string>{"-c", config.string()});
+        const auto found = panelWindow(x, Clock::now() + 20s);
+        ASSERT_TRUE(found.has_value()) << "tint2 showed no panel: " << tint2->wait(0ms).standardError;
+        panel = *found;
+    }));
+    const Seen shown{kNormalState, true, false, true, false};
+    const Seen minimised{kIconicState, false, true, false, true};
+    EXPECT_EQ(waitToSee(x, client, panel, shown), shown);
+    const Desk desk(screen, x, client);
+    desk.type("编辑框1", "42");
+    const Mover mover(screen, x, client);
+    const Point place = mover.place();
+
+    struct Restore {
+        const char* what;
+        bool clickOnPanel;
+    } const restores[] = {
+        {"restored by _NET_ACTIVE_WINDOW", false},
+        {"restored by a click on the panel's button", true},
+    };
+    for (const Restore& r : restores) {
+        SCOPED_TRACE(r.what);
+        x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
+        ASSERT_EQ(waitToSee(x, client, panel, minimised), minimised);
+        if (r.clickOnPanel) {
+            const Point button = taskButtons(x, panel).middle;
+            desk.xdotool({"mousemove", std::to_string(button.x), std::to_string(button.y), "click", "1"});
+        } else {
+            x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        }
+        ASSERT_EQ(waitToSee(x, client, panel, shown), shown);
+        // openbox draws the way back from the panel's button first.
+        EXPECT_EQ(mover.waitFor(place, Clock::now() + 5s), place) << "the window came back elsewhere";
+    }
+    EXPECT_EQ(desk.read("编辑框1"), "42") << "the figures typed before are lost, or the window takes no input";
+    closeAndExpectZero();
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ void Scratch::makeReadOnlyFor(uid_t uid) const {
 
 std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint32_t> result(bytes.size() / 4);
-    std::memcpy(result.data(), bytes.data(), result.size() * 4);
+    if (!result.empty())
+        std::memcpy(result.data(), bytes.data(), result.size() * 4);
     return result;
 }
 

@@ -60,7 +60,7 @@ std::string readAll(int fd) {
 }
 }  // namespace
 
-VirtualScreen::VirtualScreen(int width, int height) {
+VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -69,9 +69,11 @@ VirtualScreen::VirtualScreen(int width, int height) {
     for (char** variable = environ; *variable; ++variable)
         environment.emplace_back(*variable);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                  "-br", "-noreset"},
-                 environment, fds[1], devNull);
+    std::vector<std::string> command{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-br"};
+    if (reset == Reset::Never)
+        command.push_back("-noreset");
+    pid_ = spawn(command, environment, fds[1], devNull);
     close(devNull);
     close(fds[1]);
     std::string number;
@@ -121,6 +123,18 @@ Child::~Child() {
     }
     if (errorPipe_ >= 0)
         close(errorPipe_);
+}
+
+bool Child::endsWithin(std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 Exit Child::wait(std::chrono::milliseconds timeout) {
@@ -224,6 +238,22 @@ std::uint32_t Connection::pixel(xcb_window_t window, int x, int y) const {
     return value & 0xffffff;
 }
 
+std::vector<std::uint32_t> Connection::pixels(xcb_window_t window, int width, int height) const {
+    auto cookie = xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                                static_cast<std::uint16_t>(height), ~0u);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
+    std::vector<std::uint32_t> result;
+    // 24-bit depth comes as 32 bits a pixel, rows without padding.
+    if (reply && xcb_get_image_data_length(reply) >= width * height * 4) {
+        result.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::memcpy(result.data(), xcb_get_image_data(reply), result.size() * 4);
+        for (std::uint32_t& value : result)
+            value &= 0xffffff;
+    }
+    std::free(reply);
+    return result;
+}
+
 void Connection::requestClose(xcb_window_t window) const {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -233,6 +263,20 @@ void Connection::requestClose(xcb_window_t window) const {
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
+void Connection::askWindowManager(xcb_window_t window, const char* type,
+                                  const std::array<std::uint32_t, 5>& data) const {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(type);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        message.data.data32[i] = data[i];
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
 }
 

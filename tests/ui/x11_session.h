@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,11 @@ namespace feecalc::x11 {
 // once. Stopped when destroyed. Throws std::runtime_error when it cannot start.
 class VirtualScreen {
 public:
-    VirtualScreen(int width, int height);
+    // Whether the server starts afresh each time its last client leaves, as Xvfb and most X
+    // servers do by default, or never (-noreset).
+    enum class Reset { Never, WhenLastClientLeaves };
+
+    VirtualScreen(int width, int height, Reset reset = Reset::Never);
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -51,6 +56,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Waits up to timeout for the process to end, without reaping it: wait still gives its exit.
+    bool endsWithin(std::chrono::milliseconds timeout) const;
     // Waits for the end of the process, killing it after timeout.
     Exit wait(std::chrono::milliseconds timeout);
 
@@ -85,8 +92,13 @@ public:
     std::vector<std::uint8_t> property(xcb_window_t window, const char* name) const;
     // Returns the pixel at (x, y) of the window as 0xRRGGBB.
     std::uint32_t pixel(xcb_window_t window, int x, int y) const;
+    // Returns every pixel of the window's top-left width x height as 0xRRGGBB, row by row.
+    std::vector<std::uint32_t> pixels(xcb_window_t window, int width, int height) const;
     // Asks the window to close as the close box of a desktop does (WM_DELETE_WINDOW).
     void requestClose(xcb_window_t window) const;
+    // Sends a client message of that type about the window to the window manager, through the root
+    // window, as a pager or a panel does (WM_CHANGE_STATE, _NET_ACTIVE_WINDOW ...).
+    void askWindowManager(xcb_window_t window, const char* type, const std::array<std::uint32_t, 5>& data) const;
 
     // Makes a window of this connection the owner of the CLIPBOARD selection, so that a copy made
     // afterwards by another client can be told from what was there before.

@@ -1,0 +1,154 @@
+"""The real calculator on a virtual X server, heard through the accessibility bus as a screen
+reader hears it (AT-SPI, python3-pyatspi) and driven by real X input (xdotool).
+
+Run inside dbus-run-session with Debian's /usr/bin/python3; the program is named by the
+environment variable FEECALC_PROGRAM. Every wait is bounded and every process started here is
+ended by the Desk that started it.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import Atspi
+
+PROGRAM = os.environ.get("FEECALC_PROGRAM", "")
+
+
+def wait_for(what, check, timeout=20.0, step=0.02):
+    """Returns the first true value of check(), or fails once timeout seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"{what}: not within {timeout} s")
+        time.sleep(step)
+
+
+class Desk:
+    """A virtual X server, the accessibility bus of the session, and a scratch home and runtime
+    folder for the programs started on it."""
+
+    def __init__(self, width=1024, height=768):
+        self.processes = []
+        self.scratch = tempfile.mkdtemp(prefix="feecalc-atspi-")
+        self.runtime = os.path.join(self.scratch, "run")
+        os.mkdir(self.runtime, 0o700)
+        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
+                           "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE)
+        self.display = ":" + xvfb.stdout.readline().decode().strip()
+        bus = self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        wait_for("the accessibility bus", lambda: bus.poll() is None and subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
+
+    def start(self, command, environment=None, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+        process = subprocess.Popen(command, env=environment, stdout=stdout, stderr=stderr)
+        self.processes.append(process)
+        return process
+
+    def environment(self, **extra):
+        """What the program starts with: its own home and runtime folder, the C locale in UTF-8,
+        the session bus, and Qt's bridge to the accessibility bus switched on."""
+        environment = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.scratch,
+            "LC_ALL": "C.UTF-8",
+            "XDG_RUNTIME_DIR": self.runtime,
+            "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        }
+        environment.update(extra)
+        return {name: value for name, value in environment.items() if value is not None}
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env={**os.environ, "DISPLAY": self.display},
+                       check=True, timeout=30)
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            if process.stdout:
+                process.stdout.close()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+def application(pid, timeout=30.0):
+    """The accessible application of process pid, once its window and controls are on the bus.
+    Nothing of it is cached: every state and text is asked of the program when it is read."""
+
+    def found():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == pid and app.childCount > 0 and app[0].childCount > 0:
+                return app
+        return None
+
+    app = wait_for(f"the application of process {pid} on the accessibility bus", found, timeout, 0.1)
+    app.set_cache_mask(Atspi.Cache.NONE)
+    return app
+
+
+def children(frame):
+    return [frame[i] for i in range(frame.childCount)]
+
+
+def named(frame, role, name):
+    """The one child of frame with that role name ("text", "check box" ...) and accessible name."""
+    matches = [c for c in children(frame) if c.getRoleName() == role and c.name == name]
+    assert len(matches) == 1, f"{len(matches)} {role} objects named {name!r}"
+    return matches[0]
+
+
+def focused(frame):
+    """The child of frame that has the keyboard focus, or None."""
+    for child in children(frame):
+        if child.getState().contains(pyatspi.STATE_FOCUSED):
+            return child
+    return None
+
+
+def labelled_by(accessible):
+    """The names of the objects an accessible is labelled by, in the order given."""
+    names = []
+    for relation in accessible.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def window_extents(accessible):
+    """(x, y, width, height) of an accessible in its window's coordinates."""
+    extents = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return extents.x, extents.y, extents.width, extents.height
+
+
+def centre(accessible):
+    x, y, width, height = window_extents(accessible)
+    return x + width // 2, y + height // 2
+
+
+# Worked example A: the inputs by their captions, the options, and every result it gives.
+EXAMPLE_A_INPUTS = [("成交价格", "320000"), ("评估价格", "300000"), ("房屋原价", "200000"),
+                    ("维修基金税率", "30"), ("房屋面积", "90")]
+EXAMPLE_A_OPTIONS = [("check box", "1.5%"), ("check box", "差额 20%"), ("check box", "否"),
+                     ("radio button", "贷40%")]
+EXAMPLE_A_RESULTS = [("契税", "4500"), ("个人所得税", "20000"), ("营业税", "16950"), ("维修基金", "2700"),
+                     ("交易服务费", "540"), ("买卖公正费", "900"), ("中介服务费", "3200"),
+                     ("最大贷款金额", "120000"), ("按揭服务费", "2400"), ("评估费", "1200"),
+                     ("抵押公正费", "600"), ("费用 约合", "52990")]

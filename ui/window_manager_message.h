@@ -1,0 +1,30 @@
+// Requests to an X11 window manager about the program's own window, as EWMH words them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <xcb/xcb.h>
+
+class QWidget;
+
+namespace feecalc::ui {
+
+// The program's X connection and a top-level window's X window and root; empty (connection
+// nullptr) where the program does not run on X11.
+struct X11Window {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_window_t root = XCB_WINDOW_NONE;
+};
+
+// Creates the native window if there is none yet.
+X11Window x11Window(QWidget& window);
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+
+// Sends a client message of that type about the window to the window manager, through the root
+// window, and flushes it: how EWMH has a client ask for a change to a window that is managed.
+void askWindowManager(const X11Window& window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
+
+}  // namespace feecalc::ui
