@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <bit>
-#include <cmath>
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 
@@ -21,6 +21,11 @@ using detail::u128;
 constexpr int kKeptDigits = 24;
 constexpr std::int64_t kExponentCap = 5201;
 constexpr std::int64_t kDecimalExponentLimit = 5200;
+
+// Whether the compiler rounds each double operation once, to double. With FLT_EVAL_METHOD 2 (the
+// x87 unit) it rounds to a wider format first, and a second rounding to double can land one unit
+// off, so there the one-division fast path is left to the exact integer paths.
+constexpr bool kDoubleOperationsRoundOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1;
 
 // What a byte that belongs to no number reads as.
 constexpr char kOther = '\0';
@@ -260,13 +265,13 @@ double roundScaled(u128 q, bool sticky, int exp2) {
 double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     // Digits and a power of ten that doubles hold exactly: one correctly rounded division. A
     // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
-    if (exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
+    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
     // Integer values that fit 128 bits: round the integer itself.
-    if (exponent >= 0 && exponent <= 19 && digits >> 64 == 0) {
+    if (exponent >= 0 && exponent <= 19 && digits.high() == 0) {
         u128 value = digits * detail::kPowersOf10[exponent];
-        if (value >> 53 == 0) return static_cast<double>(static_cast<std::uint64_t>(value));
-        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
+        if (value < (u128{1} << 53)) return static_cast<double>(static_cast<std::uint64_t>(value));
+        if ((value >> 126) != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);  // value >= 2^64 here
         return roundScaled(value, false, 0);
     }
     if (count - 1 + exponent >= 309) return std::numeric_limits<double>::infinity();
@@ -274,7 +279,7 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     int k = static_cast<int>(exponent);
     if (k >= 0 && count + k <= 38) {
         u128 value = digits * detail::kPowersOf10[k];
-        if (value >> 126 != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
+        if ((value >> 126) != 0) return roundScaled(value >> 2, (value & 3) != 0, 2);
         return roundScaled(value, false, 0);
     }
     // digits / 10^m = (digits / 5^m) * 2^-m, and 5^m fits 64 bits: a quotient of 63 or 64 bits.

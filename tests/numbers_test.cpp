@@ -334,6 +334,9 @@ TEST(RoundWhole, HalvesAwayFromZeroWithTheAllowance) {
         {"negative below a half by less than the allowance", -0.4999999999995, -1.0},
         {"allowance still counts below 16384", 8191.499999999999, 8192.0},
         {"allowance lost in the sum from 16384", 16384.499999999996, 16384.0},
+        {"sum rounded to double reaches the half", 8192.499999999998, 8193.0},
+        {"negative sum rounded to double reaches the half", -8192.499999999998, -8193.0},
+        {"sum rounded to double reaches the half below 16384", 16383.499999999998, 16384.0},
         {"largest half below 2^52", 4503599627370495.5, 4503599627370496.0},
         {"2^52 unchanged", 0x1p52, 0x1p52},
         {"2^52 + 1 unchanged", 0x1.0000000000001p52, 0x1.0000000000001p52},
@@ -349,11 +352,28 @@ TEST(RoundWhole, HalvesAwayFromZeroWithTheAllowance) {
         {"infinity", kInf, kInf},
         {"negative infinity", -kInf, -kInf},
         {"default NaN unchanged", defaultNan(), defaultNan()},
-        {"other NaN unchanged", testing::fromBits(0x7FF0000000000123), testing::fromBits(0x7FF0000000000123)},
+        {"quiet NaN with a payload unchanged", testing::fromBits(0x7FF8000000000123), testing::fromBits(0x7FF8000000000123)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": roundWhole(" + describe(c.value) + ")");
         EXPECT_TRUE(sameBits(roundWhole(c.value), c.want));
+    }
+}
+
+// True when a double returned from a function keeps a signalling NaN's bits. On 32-bit x86 a
+// double comes back in an x87 register, and loading a signalling NaN there quiets it.
+bool returnsSignallingNanUnchanged() {
+    static double (*volatile identity)(double) = [](double value) { return value; };
+    constexpr std::uint64_t kSignalling = 0x7FF0000000000123;
+    return testing::bitsOf(identity(testing::fromBits(kSignalling))) == kSignalling;
+}
+
+TEST(RoundWhole, SignallingNanUnchanged) {
+    if (!returnsSignallingNanUnchanged())
+        GTEST_SKIP() << "this platform's calling convention quiets a signalling NaN returned as a double";
+    for (std::uint64_t bits : {0x7FF0000000000123u, 0xFFF4000000000000u}) {
+        SCOPED_TRACE(describe(testing::fromBits(bits)));
+        EXPECT_TRUE(sameBits(roundWhole(testing::fromBits(bits)), testing::fromBits(bits)));
     }
 }
 

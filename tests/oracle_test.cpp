@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -618,6 +619,36 @@ TEST(FormatNumberOracle, RoundingAndLayoutEdges) {
         checkAround(std::nextafter(std::strtod(text.c_str(), nullptr), 0.0));
     }
     oracle.finish(20000, true);
+}
+
+// roundWhole works its one inexact step, the sum with the allowance, out on integers. Where the
+// compiler rounds each double operation once, the plain double expression must agree with it.
+TEST(RoundWholeOracle, AgreesWithTheDoubleExpression) {
+    if (FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1)
+        GTEST_SKIP() << "double expressions are evaluated in a wider format here (FLT_EVAL_METHOD "
+                     << FLT_EVAL_METHOD << "), so the plain expression is no reference";
+    Random random(0x50F7u);
+    int failures = 0;
+    for (int i = 0; i < 300000; ++i) {
+        double value = 0;
+        switch (i % 3) {
+        case 0: value = fromBits(random.bits() % 0x4330000000000000u); break;  // any magnitude below 2^52
+        case 1: {  // a few units either side of a half
+            const double half = static_cast<double>(random.between(0, 1LL << random.between(0, 51))) + 0.5;
+            value = fromBits(bitsOf(half) + static_cast<std::uint64_t>(random.between(-8, 8)));
+            break;
+        }
+        default: value = static_cast<double>(random.between(0, 100'000'000'000)) / 100; break;  // amounts in fen
+        }
+        if (random.chance(50)) value = -value;
+        const double sum = std::fabs(value) + 1e-12;
+        const double whole = std::trunc(sum);
+        const double want = std::copysign(sum - whole >= 0.5 ? whole + 1 : whole, value);
+        const double got = roundWhole(value);
+        if (bitsOf(got) != bitsOf(want) && ++failures <= kMaxReported)
+            ADD_FAILURE() << "roundWhole(" << describe(value) << ")\n  got  " << describe(got) << "\n  want " << describe(want);
+    }
+    EXPECT_EQ(failures, 0) << "of 300000 cases";
 }
 
 }  // namespace

@@ -30,3 +30,6 @@ DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xc
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland)
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
+# What building the library for other CPUs and running it there needs, beside each cross compiler
+# (g++-TRIPLET): the sources of GoogleTest, built with that compiler, and qemu-user.
+CROSS_PACKAGES=(cmake ninja-build googletest qemu-user-static)
