@@ -31,8 +31,9 @@ constexpr bool kDoubleOperationsRoundOnce = FLT_EVAL_METHOD == 0 || FLT_EVAL_MET
 constexpr char kOther = '\0';
 
 // Reads the text one folded character at a time. Full-width forms of "!" to "}" (but the dollar
-// sign) read as ASCII, and so do the yen sign, the full-width macron and tilde, the ideographic
-// space and the two stars. Any other non-ASCII byte reads as kOther, which ends every number.
+// sign) read as ASCII, and the ideographic space as a space. Any other non-ASCII byte reads as
+// kOther, which ends every number; so would the ASCII twins of the other full-width symbols, so
+// they are not folded.
 class FoldedText {
 public:
     explicit FoldedText(std::string_view text) : text_(text), current_(at(0)) {}
@@ -71,15 +72,9 @@ private:
         if (text_.size() - pos < 3 || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80) return {kOther, 1};
         unsigned code = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
         if ((bytes[0] & 0xF0) != 0xE0) return {kOther, 1};
-        if (code >= 0xFF01 && code <= 0xFF5E && code != 0xFF04) return {static_cast<char>(code - 0xFEE0), 3};
-        switch (code) {
-        case 0xFFE3: return {'~', 3};
-        case 0xFFE5: return {'$', 3};
-        case 0x3000: return {' ', 3};
-        case 0x2605:
-        case 0x2606: return {'*', 3};
-        default: return {kOther, 1};
-        }
+        if (code >= 0xFF01 && code <= 0xFF5D && code != 0xFF04) return {static_cast<char>(code - 0xFEE0), 3};
+        if (code == 0x3000) return {' ', 3};
+        return {kOther, 1};
     }
 
     std::string_view text_;
@@ -88,15 +83,15 @@ private:
 };
 
 // Reads the text byte by byte without folding, the common case. Every non-ASCII byte reads as
-// kOther; a lead byte of a character that folds to something a number can hold (0xEF for the
-// full-width forms, 0xE3 for the ideographic space) is noted in *foreign, and the caller then
-// reads the whole text again as a FoldedText.
+// kOther; looking at a lead byte of a character that folds to something a number can hold (0xEF
+// for the full-width forms, 0xE3 for the ideographic space) sets *foreign, and the caller then
+// reads the whole text again as a FoldedText. So looking is not const here.
 class AsciiText {
 public:
     AsciiText(std::string_view text, bool* foreign)
         : at_(text.data()), end_(text.data() + text.size()), foreign_(foreign) {}
 
-    char peek() const {
+    char peek() {
         if (at_ == end_) return kOther;
         auto byte = static_cast<unsigned char>(*at_);
         if (byte < 0x80) return *at_;
@@ -105,7 +100,7 @@ public:
     }
     void advance() { ++at_; }
 
-    bool continuesWith(std::string_view word) const {
+    bool continuesWith(std::string_view word) {
         const char* at = at_;
         for (char wanted : word) {
             if (at == end_) return false;

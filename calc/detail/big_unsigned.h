@@ -33,11 +33,6 @@ public:
         return 32 * (size_ - 1) + std::bit_width(limbs_[size_ - 1]);
     }
 
-    bool bit(int index) const {
-        int limb = index / 32;
-        return limb < size_ && ((limbs_[limb] >> (index % 32)) & 1u) != 0;
-    }
-
     // True when any bit below index is set.
     bool anyBitBelow(int index) const {
         int limb = index / 32;

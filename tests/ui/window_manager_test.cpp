@@ -223,9 +223,8 @@ protected:
 TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
     ASSERT_NO_FATAL_FAILURE(start());
 
-    // Step 1: the frame. The program asks for the frame's top-left at the centring place, and
-    // openbox puts it there: seen here with the frame's top-left at (236, 115), the client at
-    // (237, 135), extents 1, 1, 20, 1 (left, right, top, bottom).
+    // Step 1: the frame around the 544x512 client, as wide as the window manager says its edges
+    // are. Where openbox put it is recorded for the log only.
     const Geometry firstClient = x.geometry(client), firstFrame = x.geometry(frame);
     std::ostringstream placement;
     placement << "frame " << firstFrame.width << 'x' << firstFrame.height << " at " << topLeft(firstFrame)
