@@ -1,9 +1,11 @@
-// The number texts and the calculation beside the standard library's own conversions, in one run.
+// The number texts and the calculation beside the standard library's own conversions, and the
+// 64-bit-significand arithmetic beside the x87 unit where there is one, in one run.
 // Goals: parseNumber within 2x of std::from_chars on the realistic box texts, formatNumber no
-// slower than snprintf("%.13g"), one calculateFees under 5 microseconds.
+// slower than snprintf("%.13g"), one calculateFees under 2 microseconds.
 
 #include <benchmark/benchmark.h>
 
+#include <cfloat>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "calc/detail/extended.h"
 #include "calc/fees.h"
 #include "calc/float_env.h"
 #include "calc/memory_sheet.h"
@@ -128,6 +131,39 @@ void BM_calculateFees(benchmark::State& state) {
     for (auto _ : state) feecalc::calculateFees(sheet);
 }
 
+// Pairs of an amount and a rate, as the fee steps multiply them, and ten fees to total.
+void BM_extendedProduct(benchmark::State& state, const std::vector<double>& amounts) {
+    for (auto _ : state)
+        for (double amount : amounts) benchmark::DoNotOptimize(feecalc::detail::extendedProduct(amount, 0.015));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(amounts.size()));
+}
+
+void BM_extendedSum10(benchmark::State& state, const std::vector<double>& amounts) {
+    for (auto _ : state) {
+        feecalc::detail::ExtendedSum sum;
+        for (std::size_t i = 0; i < 10; ++i) sum.add(amounts[i]);
+        benchmark::DoNotOptimize(sum.value());
+    }
+}
+
+#if LDBL_MANT_DIG == 64
+// The x87 unit's own extended precision, as the fees were once worked out on x86.
+void BM_x87Product(benchmark::State& state, const std::vector<double>& amounts) {
+    for (auto _ : state)
+        for (double amount : amounts)
+            benchmark::DoNotOptimize(static_cast<double>(static_cast<long double>(amount) * 0.015));
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(amounts.size()));
+}
+
+void BM_x87Sum10(benchmark::State& state, const std::vector<double>& amounts) {
+    for (auto _ : state) {
+        long double sum = 0.0L;
+        for (std::size_t i = 0; i < 10; ++i) sum += amounts[i];
+        benchmark::DoNotOptimize(static_cast<double>(sum));
+    }
+}
+#endif
+
 const std::vector<std::string> kAscii = asciiOnly();
 const std::vector<double> kAmounts = realisticAmounts();
 const std::vector<double> kRandom = randomDoubles();
@@ -145,6 +181,12 @@ BENCHMARK_CAPTURE(BM_formatNumber, random_doubles, kRandom);
 BENCHMARK_CAPTURE(BM_snprintf13g, random_doubles, kRandom);
 BENCHMARK_CAPTURE(BM_toChars13, random_doubles, kRandom);
 BENCHMARK(BM_calculateFees);
+BENCHMARK_CAPTURE(BM_extendedProduct, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_extendedSum10, amounts, kAmounts);
+#if LDBL_MANT_DIG == 64
+BENCHMARK_CAPTURE(BM_x87Product, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_x87Sum10, amounts, kAmounts);
+#endif
 
 // The console report, and each run's time per iteration kept by name for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -167,14 +209,20 @@ public:
         ratio("BM_formatNumber/random_doubles", "BM_snprintf13g/random_doubles",
               "formatNumber / snprintf(\"%.13g\"), random doubles", 1.0);
         if (auto fees = nanoseconds_.find("BM_calculateFees"); fees != nanoseconds_.end())
-            std::printf("  %-52s %8.3f us  (goal: under 5 us)\n", "one calculateFees", fees->second / 1000);
+            std::printf("  %-52s %8.3f us  (goal: under 2 us)\n", "one calculateFees", fees->second / 1000);
+        std::printf("\nthe 64-bit arithmetic in integers beside the x87 unit (no goal):\n");
+        ratio("BM_extendedProduct/amounts", "BM_x87Product/amounts", "extendedProduct / x87 product", 0);
+        ratio("BM_extendedSum10/amounts", "BM_x87Sum10/amounts", "ExtendedSum of ten / x87 sum of ten", 0);
     }
 
 private:
     void ratio(const std::string& measured, const std::string& reference, const char* label, double goal) const {
         auto m = nanoseconds_.find(measured), r = nanoseconds_.find(reference);
         if (m == nanoseconds_.end() || r == nanoseconds_.end()) return;
-        std::printf("  %-52s %8.2fx  (goal: at most %.0fx)\n", label, m->second / r->second, goal);
+        if (goal > 0)
+            std::printf("  %-52s %8.2fx  (goal: at most %.0fx)\n", label, m->second / r->second, goal);
+        else
+            std::printf("  %-52s %8.2fx\n", label, m->second / r->second);
     }
 
     std::map<std::string, double> nanoseconds_;

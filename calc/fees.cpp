@@ -21,9 +21,10 @@ public:
 
     bool checked(std::string_view option) const { return sheet_.isChecked(option); }
     double read(std::string_view box) const { return parseNumber(sheet_.readText(box)); }
-    // Writes the product of an amount and a rate, rounded to whole yuan.
-    void writeProduct(std::string_view box, double amount, double rate) {
-        sheet_.writeText(box, formatNumber(roundWhole(extendedProduct(amount, rate))));
+    // Writes left x right rounded to whole yuan; the factors stand in the order the fee rule
+    // names them, a rate first or an amount first.
+    void writeProduct(std::string_view box, double left, double right) {
+        sheet_.writeText(box, formatNumber(roundWhole(extendedProduct(left, right))));
     }
     void write(std::string_view box, double value) { sheet_.writeText(box, formatNumber(value)); }
 
@@ -77,7 +78,8 @@ void calculateFees(FeeSheet& sheet) {
     if (s.checked(kLoan40)) s.loan(0.4);
     if (s.checked(kLoan60)) s.loan(0.6);
 
-    // Step 13: the fee boxes as they stand now, whoever wrote them, summed without rounding.
+    // Step 13: the fee boxes as they stand now, whoever wrote them, summed with a 64-bit
+    // significand and rounded to double once.
     detail::ExtendedSum total;
     for (std::string_view fee : kFeesInTotal) total.add(s.read(fee));
     s.write(kTotal, total.value());

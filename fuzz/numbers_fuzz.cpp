@@ -2,9 +2,11 @@
 // the first eight bytes taken as a double, whatever their bits) go through formatNumber and back:
 // the text must fit a box, use only the characters a box shows, and read back within 13
 // significant digits, or as the same infinity or the default NaN. The text written in full-width
-// forms reads exactly as the text itself.
+// forms reads exactly as the text itself. Where long double is the x87 80-bit format, the first
+// 24 bytes taken as three doubles also check the 64-bit-significand arithmetic against the unit.
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/detail/extended.h"
 #include "calc/float_env.h"
 #include "calc/numbers.h"
 
@@ -87,6 +90,26 @@ std::string fullWidthTwin(std::string_view text) {
     return twin;
 }
 
+#if LDBL_MANT_DIG == 64
+// The x87 unit's result, rounded to double through memory, any NaN as the default NaN.
+double x87(long double value) {
+    volatile double stored = static_cast<double>(value);
+    return feecalc::detail::canonical(stored);
+}
+
+void checkAgainstX87(double a, double b, double c) {
+    using feecalc::detail::Extended;
+    const double product = feecalc::detail::extendedProduct(a, b);
+    if (bitsOf(product) != bitsOf(x87(static_cast<long double>(a) * b))) fail("a product differs from the x87 unit's", a, "");
+    const double difference = feecalc::detail::extendedDifference(a, b);
+    if (bitsOf(difference) != bitsOf(x87(static_cast<long double>(a) - b)))
+        fail("a difference differs from the x87 unit's", a, "");
+    volatile long double held = static_cast<long double>(a) * b;
+    if (bitsOf(Extended::product(a, b).plus(c).toDouble()) != bitsOf(x87(held + c)))
+        fail("a product plus a double differs from the x87 unit's", a, "");
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -108,5 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkShown(std::bit_cast<double>(bits));
         checkWhole(std::bit_cast<double>(bits));
     }
+#if LDBL_MANT_DIG == 64
+    if (size >= 24) {
+        double operands[3];
+        std::memcpy(operands, data, sizeof operands);
+        checkAgainstX87(operands[0], operands[1], operands[2]);
+    }
+#endif
     return 0;
 }

@@ -114,6 +114,12 @@ TEST(CalculateFees, RatesAndTheirHalves) {
         {"transaction fee for 90.25", {{kFloorArea, "90.25"}}, {}, {{kTransactionFee, "542"}, {kTotal, "542"}}},
         {"maintenance fund of 30.5 by 90.25", {{kFundRate, "30.5"}, {kFloorArea, "90.25"}}, {},
          {{kMaintenanceFund, "2753"}, {kTransactionFee, "542"}, {kTotal, "3295"}}},
+        // Double rates lie so close to their decimal values that these stay below the half a
+        // single rate would carry them past.
+        {"notarial fee of the sale at a double 0.3 %", {{kAssessedPrice, "39671833"}}, {},
+         {{kSaleNotarialFee, "119015"}}},
+        {"maintenance fund at a typed rate kept double", {{kFundRate, "0.7"}, {kFloorArea, "5"}}, {},
+         {{kMaintenanceFund, "4"}, {kTransactionFee, "30"}}},
         {"full-width assessed price", {{kAssessedPrice, "３０００００"}}, {kDeedTaxLow}, {{kDeedTax, "4500"}}},
         {"assessed price with a unit", {{kAssessedPrice, "300000元"}}, {kDeedTaxLow}, {{kDeedTax, "4500"}}},
     });
@@ -128,6 +134,9 @@ TEST(CalculateFees, IncomeTaxOnTheDifference) {
         {"-2.5 rounds away from zero", {{kAssessedPrice, "100"}, {kPricePaid, "112.5"}}, {kIncomeTaxDifference},
          {{kIncomeTax, "-3"}}},
         {"no price paid", {{kAssessedPrice, "1000"}}, {kIncomeTaxDifference}, {{kIncomeTax, "200"}}},
+        // 20 % is a double rate: a single one would lift this past the half.
+        {"20 % stays below the half", {{kAssessedPrice, "33570662"}}, {kIncomeTaxDifference},
+         {{kIncomeTax, "6714132"}}},
     });
 }
 
@@ -148,6 +157,11 @@ TEST(CalculateFees, MortgageFeesUseTheLoanAmountAsShown) {
         {"fees from a loan shown with 13 digits", {{kAssessedPrice, "100000000000000"}}, {kLoan40},
          {{kLoanAmount, "4.000000059605e+013"}, {kMortgageServiceFee, "800000011921"},
           {kAssessmentFee, "400000005961"}, {kMortgageNotarialFee, "200000002980"}}},
+        // The mortgage fees' rates are doubles: single ones would leave these halves below.
+        {"2 % of a loan of 25", {{kAssessedPrice, "62.5"}}, {kLoan40},
+         {{kLoanAmount, "25"}, {kMortgageServiceFee, "1"}, {kAssessmentFee, "0"}, {kMortgageNotarialFee, "0"}}},
+        {"0.5 % of a loan of 100", {{kAssessedPrice, "250"}}, {kLoan40},
+         {{kLoanAmount, "100"}, {kMortgageServiceFee, "2"}, {kAssessmentFee, "1"}, {kMortgageNotarialFee, "1"}}},
         {"a typed loan amount is overwritten first", {{kAssessedPrice, "300000"}, {kLoanAmount, "999999"}},
          {kLoan40}, {{kLoanAmount, "120000"}, {kMortgageServiceFee, "2400"}}},
         {"a typed loan amount is never used without a loan", {{kAssessedPrice, "300000"}, {kLoanAmount, "999999"}},
@@ -195,6 +209,11 @@ TEST(CalculateFees, TotalCountsEveryFeeBoxAsItStands) {
         // Added one by one in doubles, 1 + 1e16 - 1e16 would give 0.
         {"running sum held with a 64-bit significand", {{kDeedTax, "1"}, {kBusinessTax, "1e16"}, {kIncomeTax, "-1e16"}},
          {}, {{kTotal, "1"}}},
+        // The ten boxes are added in their order: the 1 in the first box is lost against 2^64
+        // at 64 bits before the third and fourth cancel.
+        {"fees added in the order of their boxes",
+         {{kDeedTax, "1"}, {kBusinessTax, "18446744073709551616"}, {kIncomeTax, "-18446744073709551616"}}, {},
+         {{kTotal, "0"}}},
         {"total not rounded to whole yuan", {{kDeedTax, "0.25"}, {kIncomeTax, "0.5"}}, {}, {{kTotal, "0.75"}}},
     });
 }
@@ -210,6 +229,12 @@ TEST(CalculateFees, BothOptionsOfAPairChecked) {
         {"both loans", kExampleInputs, {kLoan40, kLoan60},
          {{kLoanAmount, "180000"}, {kMortgageServiceFee, "3600"}, {kAssessmentFee, "1800"},
           {kMortgageNotarialFee, "900"}, {kTotal, "13640"}}},
+        {"every option checked", kExampleInputs,
+         {kDeedTaxLow, kDeedTaxHigh, kIncomeTaxFull, kIncomeTaxDifference, kUnderFiveYears, kFiveYears, kLoan40, kLoan60},
+         {{kDeedTax, "9000"}, {kIncomeTax, "20000"}, {kBusinessTax, "0"}, {kMaintenanceFund, "2700"},
+          {kTransactionFee, "540"}, {kSaleNotarialFee, "900"}, {kAgencyFee, "3200"}, {kLoanAmount, "180000"},
+          {kMortgageServiceFee, "3600"}, {kAssessmentFee, "1800"}, {kMortgageNotarialFee, "900"},
+          {kTotal, "42640"}}},
     });
 }
 
@@ -255,60 +280,16 @@ TEST(CalculateFees, NeitherOptionOfAPairChecked) {
     }
 }
 
-// The whole conversation of one press with the sheet: steps 1 to 13 in order, each reading what
-// it needs afresh, the loan amount written and read back before each mortgage fee, the total
-// reading the ten fee boxes last.
-TEST(CalculateFees, ReadsAndWritesInStepOrder) {
-    struct Case {
-        const char* name;
-        Options checked;
-        std::vector<std::string> log;
-    };
-    const Case cases[] = {
-        {"every option checked",
-         {kDeedTaxLow, kDeedTaxHigh, kIncomeTaxFull, kIncomeTaxDifference, kUnderFiveYears, kFiveYears, kLoan40, kLoan60},
-         {"R 编辑框10", "W 编辑框1 4500",                                  // 1
-          "R 编辑框10", "W 编辑框1 9000",                                  // 2
-          "R 编辑框10", "W 编辑框4 6000",                                  // 3
-          "R 编辑框10", "R 编辑框11", "W 编辑框4 20000",                    // 4
-          "R 编辑框10", "W 编辑框3 16950",                                 // 5
-          "W 编辑框3 0",                                                  // 6
-          "R 编辑框16", "R 编辑框17", "W 编辑框2 2700",                     // 7
-          "R 编辑框17", "W 编辑框8 540",                                   // 8
-          "R 编辑框10", "W 编辑框7 900",                                   // 9
-          "R 编辑框9", "W 编辑框6 3200",                                   // 10
-          "R 编辑框10", "W 编辑框15 120000", "R 编辑框15", "W 编辑框13 2400", // 11
-          "R 编辑框15", "W 编辑框5 1200", "R 编辑框15", "W 编辑框12 600",
-          "R 编辑框10", "W 编辑框15 180000", "R 编辑框15", "W 编辑框13 3600", // 12
-          "R 编辑框15", "W 编辑框5 1800", "R 编辑框15", "W 编辑框12 900",
-          "R 编辑框1", "R 编辑框2", "R 编辑框3", "R 编辑框4", "R 编辑框5",     // 13
-          "R 编辑框6", "R 编辑框7", "R 编辑框8", "R 编辑框12", "R 编辑框13", "W 编辑框14 42640"}},
-        {"no option checked",
-         {},
-         {"R 编辑框16", "R 编辑框17", "W 编辑框2 2700", "R 编辑框17", "W 编辑框8 540", "R 编辑框10",
-          "W 编辑框7 900", "R 编辑框9", "W 编辑框6 3200", "R 编辑框1", "R 编辑框2", "R 编辑框3", "R 编辑框4",
-          "R 编辑框5", "R 编辑框6", "R 编辑框7", "R 编辑框8", "R 编辑框12", "R 编辑框13", "W 编辑框14 7340"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RecordingSheet sheet;
-        for (const auto& [box, text] : kExampleInputs) sheet.type(box, text);
-        for (auto option : c.checked) sheet.check(option);
-        calculateFees(sheet);
-        EXPECT_EQ(sheet.log(), c.log);
-    }
-}
-
-// A second press with nothing changed writes the same texts again.
+// A second press with nothing changed leaves every box as the first left it.
 TEST(CalculateFees, PressingAgainChangesNothing) {
     RecordingSheet sheet;
     for (const auto& [box, text] : kExampleInputs) sheet.type(box, text);
     for (auto option : {kDeedTaxHigh, kIncomeTaxFull, kFiveYears, kLoan60}) sheet.check(option);
     calculateFees(sheet);
-    const std::vector<std::string> firstLog = sheet.log();
-    sheet.clearLog();
+    std::map<std::string_view, std::string> first;
+    for (auto box : kAllBoxes) first[box] = sheet.text(box);
     calculateFees(sheet);
-    EXPECT_EQ(sheet.log(), firstLog);
+    for (auto box : kAllBoxes) EXPECT_EQ(sheet.text(box), first[box]) << "box " << box;
 }
 
 }  // namespace

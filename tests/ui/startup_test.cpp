@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-#include <fpu_control.h>
-#define FEECALC_HAS_X87 1
-#endif
+#include <fenv.h>  // feenableexcept and fegetexcept, glibc's trap controls
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,24 +84,18 @@ void expectErrorBox(const SeenBox& seen) {
 }
 
 TEST(StartUp, ShowsTheWindowWithTheArithmeticSetAndEndsWithZeroWhenClosed) {
+    // A rounding and a trap left behind by whatever ran before: start-up must undo both.
     std::fesetround(FE_UPWARD);
-#ifdef FEECALC_HAS_X87
-    fpu_control_t doublePrecision = (_FPU_DEFAULT & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-    _FPU_SETCW(doublePrecision);
-#endif
+    feenableexcept(FE_DIVBYZERO);
     int rounding = -1;
-    unsigned controlWord = 0;
+    int traps = -1;
     bool everyControlShown = false;
     pollUntil([&] {
         MainWindow* window = visibleCalculator();
         if (!window)
             return false;
         rounding = std::fegetround();
-#ifdef FEECALC_HAS_X87
-        fpu_control_t word;
-        _FPU_GETCW(word);
-        controlWord = word;
-#endif
+        traps = fegetexcept();
         everyControlShown = true;
         for (const ControlRow& row : kControlTable)
             everyControlShown = everyControlShown && window->control(row.name)->isVisible();
@@ -115,9 +106,7 @@ TEST(StartUp, ShowsTheWindowWithTheArithmeticSetAndEndsWithZeroWhenClosed) {
     EXPECT_EQ(runCalculator(), 0);
 
     EXPECT_EQ(rounding, FE_TONEAREST);
-#ifdef FEECALC_HAS_X87
-    EXPECT_EQ(controlWord, static_cast<unsigned>(_FPU_DEFAULT)) << std::hex << controlWord;
-#endif
+    EXPECT_EQ(traps, 0);
     EXPECT_TRUE(everyControlShown);
     EXPECT_EQ(visibleCalculator(), nullptr);
 }
