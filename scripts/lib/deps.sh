@@ -10,10 +10,31 @@ install_missing() {
     echo "installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    # Other programs on the machine may be using apt: wait for its lock rather than fail.
     $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null
+}
+
+# Installs with apt-get what debian/control says the package needs to build for ARCH (this
+# machine's when not given): for another architecture first that architecture's packages and its
+# cross compilers. Run from the source's root.
+# Usage: install_build_depends [ARCH]
+install_build_depends() {
+    local arch=${1:-$(dpkg --print-architecture)}
+    dpkg-checkbuilddeps -a "$arch" 2>/dev/null && return 0
+    echo "installing what the $arch package needs to build"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    local apt=($sudo apt-get -o DPkg::Lock::Timeout=900)
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+        "${apt[@]}" update -qq
+        DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends \
+            "crossbuild-essential-$arch" >/dev/null
+    else
+        "${apt[@]}" update -qq
+    fi
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" build-dep -y -qq -a "$arch" ./ >/dev/null
 }
 
 # What building the library and its tests needs; dpkg-dev finds the package's library dependencies.
@@ -33,3 +54,11 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What building the library for other CPUs and running it there needs, beside each cross compiler
 # (g++-TRIPLET): the sources of GoogleTest, built with that compiler, and qemu-user.
 CROSS_PACKAGES=(cmake ninja-build googletest qemu-user-static)
+# Building the Debian package (what it needs itself comes from debian/control through
+# install_build_depends) and checking it: Debian's checker, the AppStream validator, the hardening
+# checks (blhc; hardening-check from devscripts), qemu-user to run the arm64 program, debootstrap
+# for the check on a clean system, and the Wayland platform plug-in, whose package the package
+# recommends.
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream blhc devscripts qemu-user-static debootstrap qt6-wayland)
+# The architecture the package is cross-built for and run under qemu-user.
+FOREIGN_ARCH=arm64

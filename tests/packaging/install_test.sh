@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the calculator into a temporary root the way a package does (DESTDIR, prefix /usr) and
 # checks what lands there: the program, which runs; the desktop entry, which the desktop's own
-# checker accepts and whose program and icon can be found; the icon in every hicolor size; and
-# nothing else.
+# checker accepts and whose program and icon can be found; the icon in every hicolor size; the
+# metainfo and the manual pages; and nothing else.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
@@ -20,7 +20,8 @@ usr=$root/usr
 sizes=(16 22 24 32 48 64 128 256)
 
 # Step 1: exactly the files a desktop needs, no test or benchmark program among them.
-expected=(bin/feecalc share/applications/feecalc.desktop share/icons/hicolor/scalable/apps/feecalc.svg)
+expected=(bin/feecalc share/applications/feecalc.desktop share/icons/hicolor/scalable/apps/feecalc.svg
+    share/metainfo/cn.feecalc.feecalc.metainfo.xml share/man/man1/feecalc.1 share/man/zh_CN/man1/feecalc.1)
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/feecalc.png")
 done

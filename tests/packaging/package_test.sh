@@ -1,50 +1,52 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack and checks its control fields and contents: Depends names
-# the package of every library the program links, of every plug-in Qt must load for it (the X11
-# platform, IBus's input-method front-end) and the packages the build declares (the two font
-# packages); Recommends names the packages of the other input-method front-ends and of the
-# Wayland platform; the package holds the stripped program, its desktop entry and its icons.
-# Usage: package_test.sh CPACK BUILD_DIR "DECLARED DEPENDS" "DECLARED RECOMMENDS" \
-#            "FILES DEPENDED ON" "FILES RECOMMENDED"
+# Checks the Debian package that scripts/build-package made for ARCH in DIR: its fields; Depends
+# names the package of every library the program links and of every Qt plug-in it must load
+# (FILES DEPENDED ON), and Recommends those of the plug-ins it can do without (FILES RECOMMENDED);
+# the files it holds, each desktop file pointing at what is there; the program stripped, with its
+# debugging sections in the -dbgsym package.
+# Usage: package_test.sh DIR ARCH ["FILES DEPENDED ON" ["FILES RECOMMENDED"]]
 set -euo pipefail
-cpack=$1
-build=$2
-declared_depends=$3
-declared_recommends=$4
-depended_files=$5
-recommended_files=$6
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+export LC_ALL=C.UTF-8
+dir=$1
+arch=$2
+depended_files=${3:-}
+recommended_files=${4:-}
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-# The package names of a relation field, one a line, versions and alternatives dropped.
-names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/:any//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u; }
+# The package names of a relation field, one a line, versions, architectures and alternatives dropped.
+names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/:[a-z0-9]*//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u; }
 
-"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
-debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no single .deb" >&2; exit 1; }
+debs=("$dir"/feecalc_*_"$arch".deb)
+[ -f "${debs[0]}" ] && [ ${#debs[@]} -eq 1 ] || { echo "FAIL: no single feecalc_*_$arch.deb in $dir" >&2; exit 1; }
 deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
+contents=$(mktemp -d)
+trap 'rm -rf "$contents"' EXIT
+dpkg-deb -x "$deb" "$contents"
+usr=$contents/usr
 
-# Step 1: the plain fields.
+# Step 1: the plain fields; the description's lines fit a terminal.
 [ "$(field Package)" = feecalc ] || fail "Package is $(field Package)"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is $(field Architecture)"
 [[ "$(field Installed-Size)" =~ ^[1-9][0-9]*$ ]] || fail "Installed-Size is \"$(field Installed-Size)\""
-[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+long=$(field Description | while IFS= read -r line; do [ ${#line} -le 80 ] || echo "$line"; done)
+[ -z "$long" ] || fail "description lines over 80 characters: $long"
+# The newest release the metainfo lists is the package's version.
+metainfo=$usr/share/metainfo/cn.feecalc.feecalc.metainfo.xml
+release=$(grep -o '<release version="[^"]*"' "$metainfo" 2>/dev/null | head -n 1 | cut -d'"' -f2 || true)
+[ "$release" = "$(field Version)" ] || fail "the metainfo's newest release is \"$release\", the package is $(field Version)"
 
-# Step 2: Depends holds the owner of each library the program links, and what the build declares.
+# Step 2: Depends holds the owner of each library the program links and of each plug-in named.
 depends=$(names "$(field Depends)")
 recommends=$(names "$(field Recommends)")
-contents=$out/contents
-dpkg-deb -x "$deb" "$contents"
-program=$contents/usr/bin/feecalc
-needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-[ -n "$needed" ] || fail "the packaged program links no library"
+program=$usr/bin/feecalc
+multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 # Returns the package that holds a file, "" for none.
-owner() { local found; found=$(dpkg -S "$1" 2>/dev/null || dpkg -S "/usr$1" 2>/dev/null || true); echo "${found%%:*}"; }
+owner() { local found; found=$(dpkg -S "$1" 2>/dev/null || true); found=${found%%:*}; echo "${found%%,*}"; }
 check_owner() {  # FILE FIELD_NAME PACKAGE_NAMES
     local package
     package=$(owner "$1")
@@ -54,8 +56,13 @@ check_owner() {  # FILE FIELD_NAME PACKAGE_NAMES
         fail "$1 comes from $package, which $2 lacks"
     fi
 }
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "the packaged program links no library"
 for library in $needed; do
-    check_owner "$(ldconfig -p | awk -v name="$library" '$1 == name && $NF ~ /^\// { print $NF; exit }')" Depends "$depends"
+    # dpkg knows some libraries by their /lib path, others by their /usr/lib path.
+    file=/lib/$multiarch/$library
+    [ -n "$(owner "$file")" ] || file=/usr/lib/$multiarch/$library
+    check_owner "$file" Depends "$depends"
 done
 for file in $depended_files; do
     check_owner "$file" Depends "$depends"
@@ -63,23 +70,40 @@ done
 for file in $recommended_files; do
     check_owner "$file" Recommends "$recommends"
 done
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 $(names "$declared_depends"); do
-    grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"
-done
-for package in $(names "$declared_recommends"); do
-    grep -qx "$package" <<<"$recommends" || fail "Recommends lacks $package: $(field Recommends)"
-done
 
-# Step 3: the files, with the program stripped of its debugging sections.
-listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./||' | sort)
+# Step 3: the files, and what the desktop entry and the metainfo point at is among them.
+listed=$(cd "$contents" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' usr/bin/feecalc usr/share/applications/feecalc.desktop \
+    usr/share/metainfo/cn.feecalc.feecalc.metainfo.xml \
+    usr/share/man/man1/feecalc.1.gz usr/share/man/zh_CN/man1/feecalc.1.gz \
+    usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.gz \
     usr/share/icons/hicolor/scalable/apps/feecalc.svg \
     usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/feecalc.png | sort)
 [ "$listed" = "$wanted" ] || fail "the package holds other files:
 $(diff <(echo "$wanted") <(echo "$listed") || true)"
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[ -f "$usr/share/applications/$launchable" ] || fail "the metainfo launches \"$launchable\", which the package lacks"
+binary=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
+[ -x "$usr/bin/$binary" ] || fail "the metainfo provides the program \"$binary\", which the package lacks"
+exec_line=$(sed -n 's/^Exec=//p' "$usr/share/applications/feecalc.desktop")
+[ -x "$usr/bin/${exec_line%% *}" ] || fail "the desktop entry runs \"$exec_line\", which the package lacks"
+
+# Step 4: the program is stripped; its debugging sections are in the -dbgsym package, found by
+# the program's build id.
 ! readelf -S "$program" | grep -q '\.debug_' || fail "the packaged program keeps its debugging sections"
+build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *//p')
+dbgsym=("$dir"/feecalc-dbgsym_*_"$arch".deb)
+if [ -z "$build_id" ]; then
+    fail "the program has no build id"
+elif [ ! -f "${dbgsym[0]}" ]; then
+    fail "no feecalc-dbgsym package"
+else
+    debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+    grep -qF " $debug_file" <<<"$(dpkg-deb -c "${dbgsym[0]}")" || fail "the -dbgsym package lacks $debug_file"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) KiB"
+echo "$(basename "${dbgsym[0]}"): $(stat -c %s "${dbgsym[0]}") bytes"
 echo "Depends: $(field Depends)"
 echo "Recommends: $(field Recommends)"

@@ -1,7 +1,10 @@
 // The Song and Hei faces the window draws with come from font packages the Debian package
-// depends on, so that an installed calculator looks as it does here.
+// depends on, so that an installed calculator looks as it does here. The package is the one
+// scripts/build-package made for this machine, in the folder FEECALC_PACKAGE_DIR names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <QFontDatabase>
@@ -21,10 +24,25 @@ QString output(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// The program's package in the folder, not its -dbgsym package; "" when there is none.
+QString programPackage(const char* folder) {
+    if (!folder || !std::filesystem::is_directory(folder))
+        return {};
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("feecalc_") && name.ends_with(".deb"))
+            return QString::fromStdString(entry.path().string());
+    }
+    return {};
+}
+
 TEST(PackagedFonts, TheSongAndHeiFacesComeFromPackagesTheCalculatorDependsOn) {
-    const QStringList depends = QStringLiteral(FEECALC_PACKAGE_DEPENDS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString deb = programPackage(std::getenv("FEECALC_PACKAGE_DIR"));
+    ASSERT_FALSE(deb.isEmpty()) << "no feecalc_*.deb in FEECALC_PACKAGE_DIR";
+    const QString depends = output(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
+    ASSERT_FALSE(depends.isEmpty()) << deb.toStdString() << " depends on nothing";
     QStringList declared;
-    for (const QString& package : depends)
+    for (const QString& package : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
         declared.append(package.section(QLatin1Char('('), 0, 0).trimmed());
 
     struct Case {
@@ -44,7 +62,7 @@ TEST(PackagedFonts, TheSongAndHeiFacesComeFromPackagesTheCalculatorDependsOn) {
         const QString owner = output(QStringLiteral("dpkg"), {QStringLiteral("-S"), file}).section(QLatin1Char(':'), 0, 0);
         ASSERT_FALSE(owner.isEmpty()) << "no Debian package holds " << file.toStdString();
         EXPECT_TRUE(declared.contains(owner)) << family.toStdString() << " comes from " << owner.toStdString()
-                                              << ", which the package does not depend on: " << FEECALC_PACKAGE_DEPENDS;
+                                              << ", which the package does not depend on: " << depends.toStdString();
     }
 }
 

@@ -1,12 +1,16 @@
 // The real calculator on a virtual X server, driven by real X input (xdotool): clicks at the
 // controls' places, typed keys, Tab, Shift+Tab, the space bar and Esc. The results are read back
 // as a clerk would copy them: a click into the box, Ctrl+A, Ctrl+C, and the X clipboard.
+// The program is the one built here, or the command given after the test's own options, so that
+// the same input checks a packaged program: an installed one, one in a chroot or one under qemu.
+// Usage: x11_input_tests [GTEST_OPTIONS] [PROGRAM [ARGUMENT...]]
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "x11_desk.h"
 #include "x11_session.h"
@@ -15,6 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace feecalc::x11;
+
+// The command that starts the calculator; its program is named by an absolute path, not looked up.
+std::vector<std::string> command{FEECALC_PROGRAM};
 
 struct Expected {
     const char* box;
@@ -25,7 +32,8 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
     VirtualScreen screen(1024, 768);
     Connection x(screen.display());
     const char* home = std::getenv("TMPDIR");
-    Child program(FEECALC_PROGRAM, programEnvironment(screen.display(), home ? home : "/tmp"));
+    Child program(command.front(), programEnvironment(screen.display(), home ? home : "/tmp"),
+                  {command.begin() + 1, command.end()});
     const auto window = paintedWindow(x);
     ASSERT_TRUE(window.has_value()) << "no window was mapped";
     const Desk input(screen, x, *window);
@@ -85,3 +93,10 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        command.assign(argv + 1, argv + argc);
+    return RUN_ALL_TESTS();
+}
