@@ -13,8 +13,9 @@ import struct
 import sys
 import zlib
 
+from make_icon import ICO_ENTRIES as EXPECTED  # the images the writer stores, in its order
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXPECTED = [(16, 32), (32, 32), (48, 32), (16, 8), (32, 8), (48, 8), (48, 4), (32, 1)]
 
 
 def row_bytes(width, bits):

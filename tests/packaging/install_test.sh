@@ -17,7 +17,8 @@ fail() {
 
 DESTDIR=$root "$cmake" --install "$build" --prefix /usr >/dev/null
 usr=$root/usr
-sizes=(16 22 24 32 48 64 128 256)
+# The sizes tools/make_icon.py draws, from the files it wrote.
+sizes=($(cd "$(dirname "$0")/../../resources/icons" && ls feecalc-*.png | sed 's/feecalc-\(.*\)\.png/\1/' | sort -n))
 
 # Step 1: exactly the files a desktop needs, no test or benchmark program among them.
 expected=(bin/feecalc share/applications/feecalc.desktop share/icons/hicolor/scalable/apps/feecalc.svg

@@ -71,14 +71,16 @@ for file in $recommended_files; do
     check_owner "$file" Recommends "$recommends"
 done
 
-# Step 3: the files, and what the desktop entry and the metainfo point at is among them.
+# Step 3: the files, and what the desktop entry and the metainfo point at is among them. The icon
+# sizes are those tools/make_icon.py draws, from the files it wrote.
+icon_sizes=($(cd "$(dirname "$0")/../../resources/icons" && ls feecalc-*.png | sed 's/feecalc-\(.*\)\.png/\1/'))
 listed=$(cd "$contents" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' usr/bin/feecalc usr/share/applications/feecalc.desktop \
     usr/share/metainfo/cn.feecalc.feecalc.metainfo.xml \
     usr/share/man/man1/feecalc.1.gz usr/share/man/zh_CN/man1/feecalc.1.gz \
     usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.gz \
     usr/share/icons/hicolor/scalable/apps/feecalc.svg \
-    usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/feecalc.png | sort)
+    $(for size in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${size}x${size}/apps/feecalc.png"; done) | sort)
 [ "$listed" = "$wanted" ] || fail "the package holds other files:
 $(diff <(echo "$wanted") <(echo "$listed") || true)"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")

@@ -64,7 +64,7 @@ class AccessibilityBus(unittest.TestCase):
     def setUpClass(cls):
         cls.desk = desk.Desk()
         cls.program = cls.desk.start([desk.PROGRAM], cls.desk.environment(DISPLAY=cls.desk.display))
-        cls.app = desk.application(cls.program.pid)
+        cls.app = desk.application(cls.program)
         cls.frame = cls.app[0]
 
     @classmethod

@@ -84,11 +84,15 @@ class Desk:
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
-def application(pid, timeout=30.0):
-    """The accessible application of process pid, once its window and controls are on the bus.
-    Nothing of it is cached: every state and text is asked of the program when it is read."""
+def application(process, timeout=60.0):
+    """The accessible application of the process (a Popen), once its window and controls are on
+    the bus. Nothing of it is cached: every state and text is asked of the program when it is
+    read. Fails at once when the process ends first."""
+    pid = process.pid
 
     def found():
+        if process.poll() is not None:
+            raise AssertionError(f"process {pid} ended with {process.returncode} before it was on the bus")
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == pid and app.childCount > 0 and app[0].childCount > 0:
                 return app

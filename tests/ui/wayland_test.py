@@ -35,7 +35,11 @@ class Weston(unittest.TestCase):
         self.addCleanup(errors.close)
         program = self.desk.start([desk.PROGRAM], self.desk.environment(WAYLAND_DISPLAY=SOCKET, **display),
                                   stderr=errors)
-        frame = desk.application(program.pid)[0]
+        try:
+            frame = desk.application(program)[0]
+        except AssertionError as failure:
+            errors.seek(0)
+            raise AssertionError(f"{failure}; the program's stderr: {errors.read()!r}") from None
         return program, frame, errors
 
     def screenshot(self):
