@@ -42,7 +42,10 @@ class Desk:
         xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
                            "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE)
         self.display = ":" + xvfb.stdout.readline().decode().strip()
-        bus = self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # The launcher puts the bus's socket in the runtime folder, named after the display: a
+        # folder of this desk's own keeps it apart from any other desk's running at the same time.
+        bus = self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                         {**os.environ, "XDG_RUNTIME_DIR": self.runtime, "DISPLAY": self.display})
         wait_for("the accessibility bus", lambda: bus.poll() is None and subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
              "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
