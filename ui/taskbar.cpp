@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include <QAbstractEventDispatcher>
@@ -21,19 +20,6 @@ constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
 constexpr std::uint32_t kStateHint = 1u << 1;
 // _NET_WM_STATE's client-message actions, and the source "an application".
 constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
-
-// The 32-bit items of a window's property, empty when it is not set.
-std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    std::vector<std::uint32_t> items;
-    if (reply && reply->format == 32) {
-        const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-        items.assign(first, first + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-    return items;
-}
 
 // Keeps _NET_WM_STATE_SKIP_TASKBAR on the window while the window manager shows it (WM_STATE
 // Normal) and off it while the window is iconic. Once the window is managed, the window manager

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 
 #include <QMouseEvent>
@@ -21,17 +20,8 @@ constexpr std::uint32_t kMove = 8, kCancel = 11, kFromApplication = 1;
 // Whether a window manager runs that moves windows on request: it lists the request among those
 // it supports.
 bool windowManagerMoves(const X11Window& x11, xcb_atom_t moveResize) {
-    const xcb_atom_t supported = internAtom(x11.connection, "_NET_SUPPORTED");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        x11.connection, xcb_get_property(x11.connection, 0, x11.root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool found = false;
-    if (reply && reply->format == 32) {
-        const std::span atoms(static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)),
-                              static_cast<std::size_t>(xcb_get_property_value_length(reply)) / sizeof(xcb_atom_t));
-        found = std::find(atoms.begin(), atoms.end(), moveResize) != atoms.end();
-    }
-    std::free(reply);
-    return found;
+    const auto supported = readWords(x11.connection, x11.root, internAtom(x11.connection, "_NET_SUPPORTED"));
+    return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
 }
 
 // Asks an X11 window manager to move the window as if its title bar had been pressed where the

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -22,6 +23,10 @@ struct X11Window {
 X11Window x11Window(QWidget& window);
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name);
+
+// The 32-bit items of a window's property (atoms, cardinals, window ids), empty when it is not
+// set or not of 32-bit items.
+std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property);
 
 // Sends a client message of that type about the window to the window manager, through the root
 // window, and flushes it: how EWMH has a client ask for a change to a window that is managed.
