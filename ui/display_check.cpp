@@ -14,6 +14,7 @@
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
+#include "ui/application.h"
 #include "ui/runtime_folder.h"
 
 namespace feecalc::ui {
@@ -99,7 +100,7 @@ void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const
     std::fprintf(stderr, "cannot open a display: %s\n", qPrintable(reasons.join(QLatin1String(", and "))));
     std::fflush(stderr);
     removePrivateRuntimeFolder();
-    _exit(255);
+    _exit(kFatalExitCode);
 }
 }  // namespace
 

@@ -20,7 +20,7 @@ int run(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // Without the toolkit no box can be shown.
         std::fprintf(stderr, "out of memory: the calculator cannot start\n");
-        return 255;
+        return feecalc::ui::kFatalExitCode;
     }
 }
 }  // namespace
