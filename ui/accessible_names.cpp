@@ -138,10 +138,13 @@ std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> 
     return std::nullopt;
 }
 
+void installAccessibleFactory() {
+    static const bool installed = (QAccessible::installFactory(calculatorFactory), true);
+    (void)installed;
+}
+
 void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows,
                           std::span<const SeparatorName> separators) {
-    static const bool factoryInstalled = (QAccessible::installFactory(calculatorFactory), true);
-    (void)factoryInstalled;
     // The title keeps the carriage return and line feed that end it; a listener hears the words.
     window.setAccessibleName(window.windowTitle().trimmed());
     for (const AccessibleRow& row : rows) {

@@ -45,14 +45,19 @@ std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> 
                                                  std::span<const SeparatorName> separators,
                                                  std::span<const ControlRow> controls);
 
+// Makes Qt report the calculator's own kinds of widget as what they are: the loan options as radio
+// buttons, the separator bars as separators, the window as a frame (Qt would say check box, filler,
+// filler). Qt keeps the first accessible object it makes for a widget, and Qt 6.8 makes the
+// window's as soon as its title is set, so this runs before the first widget exists: the
+// application object calls it. Calling it again changes nothing.
+void installAccessibleFactory();
+
 // Gives the controls of window their accessible names and descriptions from the texts of the
 // labels each row names, and makes each caption label the buddy of its control, which a screen
 // reader sees as a labelled-by relation. Requires accessibleNameProblem(rows, separators, the
 // rows the window was built from) to be nothing; a control or label the window does not have
-// ends the program. The loan options, which Qt would report as check boxes, report the
-// radio-button role; the separator bars report the separator role and are named by separators;
-// the window reports the window (frame) role and is named by its title without the carriage
-// return and line feed that end it.
+// ends the program. The separator bars are named by separators; the window is named by its title
+// without the carriage return and line feed that end it.
 //   编辑框9  -> name "成交价格", description "元"
 //   编辑框14 -> name "费用 约合", description "计算结果"
 //   选择框1  -> name "全额 2%", description "个税征收比例"

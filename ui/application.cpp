@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 
+#include "ui/accessible_names.h"
 #include "ui/fonts.h"
 
 namespace feecalc::ui {
@@ -44,6 +45,7 @@ QString outOfMemoryMessage() { return QStringLiteral("内存不足，计算器�
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     reserve.reset(new (std::nothrow) char[kReserveBytes]);
     useDefaultGuiFont();
+    installAccessibleFactory();
 }
 
 Application::~Application() { reserve.reset(); }

@@ -22,7 +22,8 @@ void clearFatalError();
 
 // The QApplication of the calculator. Its font is the window's default GUI font from the start
 // (useDefaultGuiFont), in every locale, so that no control and no dialog draws with Qt's own
-// choice. A std::bad_alloc that escapes an event handler or a slot is a fatal error: the box is
+// choice. The calculator's accessible objects are in place before any widget exists
+// (installAccessibleFactory). A std::bad_alloc that escapes an event handler or a slot is a fatal error: the box is
 // shown and the event loop ends with kFatalExitCode. A small reserve of memory is held from the
 // start and given back before the box is built.
 class Application : public QApplication {

@@ -62,3 +62,15 @@ CROSS_PACKAGES=(cmake ninja-build googletest qemu-user-static)
 PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream blhc devscripts qemu-user-static debootstrap qt6-wayland)
 # The architecture the package is cross-built for and run under qemu-user.
 FOREIGN_ARCH=arm64
+
+# Configures the build tree DIR with the generator it was made with, Ninja for a new one, so that a
+# tree first made by a plain `cmake -S . -B DIR` is reused rather than refused; OPTIONS are set
+# explicitly, so that none a hand-made tree cached decides what is built.
+# Usage: configure DIR [OPTION...]
+configure() {
+    local dir=$1
+    shift
+    local generator
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt" 2>/dev/null)
+    cmake -S . -B "$dir" -G "${generator:-Ninja}" "$@" >/dev/null
+}

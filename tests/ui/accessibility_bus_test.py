@@ -15,47 +15,47 @@ RESULT = "计算结果"
 
 # role, name, description, the captions it is labelled by
 CONTROLS = [
-    ("text", "成交价格", "元", ["成交价格"]),
-    ("text", "评估价格", "元", ["评估价格"]),
-    ("text", "房屋原价", "元", ["房屋原价"]),
-    ("text", "房屋面积", "㎡", ["房屋面积"]),
-    ("text", "维修基金税率", "元/㎡", ["维修基金税率"]),
-    ("text", "契税", RESULT, ["契税"]),
-    ("text", "维修基金", RESULT, ["维修基金"]),
-    ("text", "营业税", RESULT, ["营业税"]),
-    ("text", "个人所得税", RESULT, ["个人所得税"]),
-    ("text", "评估费", RESULT, ["评估费"]),
-    ("text", "中介服务费", RESULT, ["中介服务费"]),
-    ("text", "买卖公正费", RESULT, ["买卖公正费"]),
-    ("text", "交易服务费", RESULT, ["交易服务费"]),
-    ("text", "抵押公正费", RESULT, ["抵押公正费"]),
-    ("text", "按揭服务费", RESULT, ["按揭服务费"]),
-    ("text", "最大贷款金额", RESULT, ["最大贷款金额"]),
-    ("text", "费用 约合", RESULT, ["费用", "约合"]),
-    ("check box", "全额 2%", "个税征收比例", ["全额", " 2%"]),
-    ("check box", "差额 20%", "个税征收比例", ["差额", "20%"]),
-    ("check box", "1.5%", "契税征收比例", ["1.5%"]),
-    ("check box", "3%", "契税征收比例", ["3%"]),
-    ("check box", "是", "是否满五年", ["是"]),
-    ("check box", "否", "是否满五年", ["否"]),
-    ("radio button", "贷40%", "", ["贷40%"]),
-    ("radio button", "贷60%", "", ["贷60%"]),
-    ("push button", "计算", "", []),
+    (desk.TEXT, "成交价格", "元", ["成交价格"]),
+    (desk.TEXT, "评估价格", "元", ["评估价格"]),
+    (desk.TEXT, "房屋原价", "元", ["房屋原价"]),
+    (desk.TEXT, "房屋面积", "㎡", ["房屋面积"]),
+    (desk.TEXT, "维修基金税率", "元/㎡", ["维修基金税率"]),
+    (desk.TEXT, "契税", RESULT, ["契税"]),
+    (desk.TEXT, "维修基金", RESULT, ["维修基金"]),
+    (desk.TEXT, "营业税", RESULT, ["营业税"]),
+    (desk.TEXT, "个人所得税", RESULT, ["个人所得税"]),
+    (desk.TEXT, "评估费", RESULT, ["评估费"]),
+    (desk.TEXT, "中介服务费", RESULT, ["中介服务费"]),
+    (desk.TEXT, "买卖公正费", RESULT, ["买卖公正费"]),
+    (desk.TEXT, "交易服务费", RESULT, ["交易服务费"]),
+    (desk.TEXT, "抵押公正费", RESULT, ["抵押公正费"]),
+    (desk.TEXT, "按揭服务费", RESULT, ["按揭服务费"]),
+    (desk.TEXT, "最大贷款金额", RESULT, ["最大贷款金额"]),
+    (desk.TEXT, "费用 约合", RESULT, ["费用", "约合"]),
+    (desk.CHECK_BOX, "全额 2%", "个税征收比例", ["全额", " 2%"]),
+    (desk.CHECK_BOX, "差额 20%", "个税征收比例", ["差额", "20%"]),
+    (desk.CHECK_BOX, "1.5%", "契税征收比例", ["1.5%"]),
+    (desk.CHECK_BOX, "3%", "契税征收比例", ["3%"]),
+    (desk.CHECK_BOX, "是", "是否满五年", ["是"]),
+    (desk.CHECK_BOX, "否", "是否满五年", ["否"]),
+    (desk.RADIO_BUTTON, "贷40%", "", ["贷40%"]),
+    (desk.RADIO_BUTTON, "贷60%", "", ["贷60%"]),
+    (desk.PUSH_BUTTON, "计算", "", []),
 ]
 
 SEPARATORS = ["计算结果框上边", "计算结果框下边", "计算结果框左边", "计算结果框右边"]
 
 # The keyboard order from 编辑框1, by what a listener hears at each stop.
 TAB_STOPS = [
-    ("text", "契税"), ("text", "维修基金"), ("text", "营业税"), ("text", "个人所得税"),
-    ("text", "中介服务费"), ("text", "买卖公正费"), ("text", "交易服务费"), ("text", "成交价格"),
-    ("text", "评估价格"), ("text", "房屋原价"),
-    ("check box", "全额 2%"), ("check box", "差额 20%"), ("check box", "1.5%"), ("check box", "3%"),
-    ("text", "抵押公正费"), ("text", "评估费"), ("text", "按揭服务费"), ("text", "费用 约合"),
-    ("push button", "计算"), ("check box", "否"),
-    ("check box", "是"), ("text", "最大贷款金额"), ("text", "维修基金税率"), ("text", "房屋面积"),
-    ("separator", "计算结果框左边"), ("separator", "计算结果框下边"), ("separator", "计算结果框上边"),
-    ("separator", "计算结果框右边"), ("radio button", "贷40%"), ("radio button", "贷60%"),
+    (desk.TEXT, "契税"), (desk.TEXT, "维修基金"), (desk.TEXT, "营业税"), (desk.TEXT, "个人所得税"),
+    (desk.TEXT, "中介服务费"), (desk.TEXT, "买卖公正费"), (desk.TEXT, "交易服务费"), (desk.TEXT, "成交价格"),
+    (desk.TEXT, "评估价格"), (desk.TEXT, "房屋原价"),
+    (desk.CHECK_BOX, "全额 2%"), (desk.CHECK_BOX, "差额 20%"), (desk.CHECK_BOX, "1.5%"), (desk.CHECK_BOX, "3%"),
+    (desk.TEXT, "抵押公正费"), (desk.TEXT, "评估费"), (desk.TEXT, "按揭服务费"), (desk.TEXT, "费用 约合"),
+    (desk.PUSH_BUTTON, "计算"), (desk.CHECK_BOX, "否"),
+    (desk.CHECK_BOX, "是"), (desk.TEXT, "最大贷款金额"), (desk.TEXT, "维修基金税率"), (desk.TEXT, "房屋面积"),
+    (desk.SEPARATOR, "计算结果框左边"), (desk.SEPARATOR, "计算结果框下边"), (desk.SEPARATOR, "计算结果框上边"),
+    (desk.SEPARATOR, "计算结果框右边"), (desk.RADIO_BUTTON, "贷40%"), (desk.RADIO_BUTTON, "贷60%"),
 ]
 
 
@@ -73,7 +73,7 @@ class AccessibilityBus(unittest.TestCase):
 
     def test_the_window_is_a_frame_named_by_its_title_without_the_line_end(self):
         self.assertEqual(self.app.childCount, 1)
-        self.assertEqual(self.frame.getRoleName(), "frame")
+        self.assertEqual(self.frame.getRole(), desk.FRAME)
         self.assertEqual(self.frame.name, TITLE)
 
     def test_every_box_option_and_the_button_is_named_and_labelled_by_its_caption(self):
@@ -85,21 +85,21 @@ class AccessibilityBus(unittest.TestCase):
                 self.assertTrue(control.getState().contains(pyatspi.STATE_FOCUSABLE))
 
     def test_the_separator_bars_are_named_edges_of_the_results_frame(self):
-        separators = [c for c in desk.children(self.frame) if c.getRoleName() == "separator"]
+        separators = [c for c in desk.children(self.frame) if c.getRole() == desk.SEPARATOR]
         self.assertCountEqual([s.name for s in separators], SEPARATORS)
         for separator in separators:
             self.assertTrue(separator.getState().contains(pyatspi.STATE_FOCUSABLE), separator.name)
-        fillers = [c.name for c in desk.children(self.frame) if c.getRoleName() == "filler"]
+        fillers = [c.name for c in desk.children(self.frame) if c.getRole() == desk.FILLER]
         self.assertEqual(fillers, [])
 
     def test_a_tab_walk_reads_a_name_at_every_one_of_the_30_stops_in_keyboard_order(self):
-        x, y = desk.centre(desk.named(self.frame, "text", "契税"))
+        x, y = desk.centre(desk.named(self.frame, desk.TEXT, "契税"))
         left, top = self.frame.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
         self.desk.xdotool("mousemove", left + x, top + y, "click", "1")
 
         def heard_now():
             stop = desk.focused(self.frame)
-            return (stop.getRoleName(), stop.name) if stop else None
+            return (stop.getRole(), stop.name) if stop else None
 
         spoken = [desk.wait_for("the focus in 契税", heard_now)]
         for _ in range(len(TAB_STOPS)):

@@ -17,6 +17,15 @@ from gi.repository import Atspi
 
 PROGRAM = os.environ.get("FEECALC_PROGRAM", "")
 
+# Roles by value: at-spi2-core renames them between releases ("push button" became "button").
+TEXT = pyatspi.ROLE_TEXT
+CHECK_BOX = pyatspi.ROLE_CHECK_BOX
+RADIO_BUTTON = pyatspi.ROLE_RADIO_BUTTON
+PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
+SEPARATOR = pyatspi.ROLE_SEPARATOR
+FRAME = pyatspi.ROLE_FRAME
+FILLER = pyatspi.ROLE_FILLER
+
 
 def wait_for(what, check, timeout=20.0, step=0.02):
     """Returns the first true value of check(), or fails once timeout seconds have passed."""
@@ -111,9 +120,9 @@ def children(frame):
 
 
 def named(frame, role, name):
-    """The one child of frame with that role name ("text", "check box" ...) and accessible name."""
-    matches = [c for c in children(frame) if c.getRoleName() == role and c.name == name]
-    assert len(matches) == 1, f"{len(matches)} {role} objects named {name!r}"
+    """The one child of frame with that role name (TEXT, "check box" ...) and accessible name."""
+    matches = [c for c in children(frame) if c.getRole() == role and c.name == name]
+    assert len(matches) == 1, f"{len(matches)} {Atspi.Role.get_name(role)} objects named {name!r}"
     return matches[0]
 
 
@@ -153,8 +162,8 @@ def centre(accessible):
 # Worked example A: the inputs by their captions, the options, and every result it gives.
 EXAMPLE_A_INPUTS = [("成交价格", "320000"), ("评估价格", "300000"), ("房屋原价", "200000"),
                     ("维修基金税率", "30"), ("房屋面积", "90")]
-EXAMPLE_A_OPTIONS = [("check box", "1.5%"), ("check box", "差额 20%"), ("check box", "否"),
-                     ("radio button", "贷40%")]
+EXAMPLE_A_OPTIONS = [(CHECK_BOX, "1.5%"), (CHECK_BOX, "差额 20%"), (CHECK_BOX, "否"),
+                     (RADIO_BUTTON, "贷40%")]
 EXAMPLE_A_RESULTS = [("契税", "4500"), ("个人所得税", "20000"), ("营业税", "16950"), ("维修基金", "2700"),
                      ("交易服务费", "540"), ("买卖公正费", "900"), ("中介服务费", "3200"),
                      ("最大贷款金额", "120000"), ("按揭服务费", "2400"), ("评估费", "1200"),

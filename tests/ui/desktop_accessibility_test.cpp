@@ -9,6 +9,8 @@
 #include <QAccessibleInterface>
 
 #include "ui/control_table.h"
+#include "ui/loan_radio_button.h"
+#include "ui/separator_bar.h"
 #include "window_fixture.h"
 
 namespace {
@@ -103,6 +105,30 @@ TEST_F(AccessibilityTest, TheWindowIsAFrameNamedWithoutItsLineEndAndTheBarsAreNa
         EXPECT_EQ(spoken->role(), QAccessible::Separator);
         EXPECT_EQ(spoken->text(QAccessible::Name).toStdString(), bar.name);
         EXPECT_TRUE(spoken->state().focusable);
+    }
+}
+
+// Qt keeps the first accessible object it makes for a widget, and from Qt 6.8 on it makes the
+// window's while its title is set: the calculator's own objects must be there from the moment a
+// widget exists, not only once a window has been given its names. Widgets made outside any
+// window show it on every Qt.
+TEST(AccessibleFactory, TheCalculatorsOwnKindsOfWidgetSpeakTheirRolesFromTheirFirstMoment) {
+    QWidget parent;
+    auto* loan = new feecalc::ui::LoanRadioButton(QStringLiteral("贷40%"), &parent);
+    auto* bar = new feecalc::ui::SeparatorBar(Qt::gray, &parent);
+    const struct {
+        const char* what;
+        QObject* widget;
+        QAccessible::Role role;
+    } cases[] = {
+        {"a loan option outside the window", loan, QAccessible::RadioButton},
+        {"a separator bar outside the window", bar, QAccessible::Separator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->role(), c.role);
     }
 }
 

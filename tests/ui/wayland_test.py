@@ -51,7 +51,7 @@ class Weston(unittest.TestCase):
     def origin(self, frame):
         """Where the window's client area starts on the screen, found by the grey of the top bar of
         the results frame, whose place in the window the accessibility bus gives."""
-        bar = desk.named(frame, "separator", "计算结果框上边")
+        bar = desk.named(frame, desk.SEPARATOR, "计算结果框上边")
         x, y, width, _ = desk.window_extents(bar)
         fill = GREY * (width - 2)  # inside its 1-pixel edge
 
@@ -85,17 +85,17 @@ class Weston(unittest.TestCase):
 
         # Step 1: worked example A, typed and clicked.
         for caption, text in desk.EXAMPLE_A_INPUTS:
-            self.click(origin, desk.named(frame, "text", caption))
+            self.click(origin, desk.named(frame, desk.TEXT, caption))
             self.desk.xdotool("type", "--delay", "5", text)
         for role, name in desk.EXAMPLE_A_OPTIONS:
             self.click(origin, desk.named(frame, role, name))
         for caption, text in desk.EXAMPLE_A_INPUTS:
-            self.assertEqual(desk.text_of(desk.named(frame, "text", caption)), text, caption)
-        self.click(origin, desk.named(frame, "push button", "计算"))
-        total = desk.named(frame, "text", "费用 约合")
+            self.assertEqual(desk.text_of(desk.named(frame, desk.TEXT, caption)), text, caption)
+        self.click(origin, desk.named(frame, desk.PUSH_BUTTON, "计算"))
+        total = desk.named(frame, desk.TEXT, "费用 约合")
         desk.wait_for("the total", lambda: desk.text_of(total), timeout=10)
         for caption, text in desk.EXAMPLE_A_RESULTS:
-            self.assertEqual(desk.text_of(desk.named(frame, "text", caption)), text, caption)
+            self.assertEqual(desk.text_of(desk.named(frame, desk.TEXT, caption)), text, caption)
 
         # Step 2: drags that start on the bare background, where no control lies, and on a label.
         background = (180, 12)
@@ -125,7 +125,7 @@ class Weston(unittest.TestCase):
 
     def test_a_display_where_no_x_server_answers_gives_way_to_wayland(self):
         program, frame, errors = self.start(DISPLAY=":4093")
-        self.click(self.origin(frame), desk.named(frame, "text", "契税"))
+        self.click(self.origin(frame), desk.named(frame, desk.TEXT, "契税"))
         self.end_with_escape(program, errors)
 
     def test_x11_stays_the_choice_where_an_x_display_opens(self):
@@ -134,7 +134,7 @@ class Weston(unittest.TestCase):
                                  env={**os.environ, "DISPLAY": self.desk.display}).stdout.split()
         self.assertNotEqual(windows, [], "the program opened no X window")
         left, top = frame.queryComponent().getPosition(pyatspi.DESKTOP_COORDS)
-        self.click((left, top), desk.named(frame, "text", "契税"))
+        self.click((left, top), desk.named(frame, desk.TEXT, "契税"))
         self.end_with_escape(program, errors)
 
 

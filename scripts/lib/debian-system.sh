@@ -1,0 +1,107 @@
+# Clean, minimal Debian systems of a named release (bookworm, trixie, forky ...) in a scratch
+# folder, for running the project or its package as on a fresh machine; sourced by scripts/in-debian
+# and scripts/check-clean-install. Needs root.
+
+# The bare systems debootstrap made, one tar file per release and architecture, kept between runs
+# for a week: apt brings whatever is newer when the system is used.
+debian_system_cache=${FEECALC_DEBIAN_CACHE:-/var/cache/feecalc/debian}
+debian_system_cache_days=7
+
+# The mirror this machine's apt takes its own release from, in a one-line or a deb822 source; it
+# serves the other releases too.
+debian_mirror() {
+    local codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    local sources
+    sources=$(find /etc/apt -maxdepth 2 \( -path '*/sources.list.d/*.list' -o -name sources.list \) -exec cat {} +)
+    local mirror
+    mirror=$(awk -v suite="$codename" '$1 == "deb" && $3 == suite { print $2; exit }' <<<"$sources")
+    [ -n "$mirror" ] || mirror=$(find /etc/apt -maxdepth 2 -path '*/sources.list.d/*.sources' -exec cat {} + |
+        awk -v RS= -v suite="$codename" '
+            $0 ~ "\nSuites:([^\n]* )?" suite "( |\n|$)" { if (match($0, /URIs: *[^ \n]+/)) { split(substr($0, RSTART, RLENGTH), u, " "); print u[2]; exit } }')
+    [ -n "$mirror" ] || { echo "apt here takes $codename from no mirror" >&2; return 1; }
+    echo "$mirror"
+}
+
+# Makes a bare minimal system (debootstrap's minbase variant) of RELEASE for this machine's
+# architecture in the empty folder ROOT, from the cache when it holds one younger than a week.
+# Usage: bare_debian_system RELEASE ROOT
+bare_debian_system() {
+    local release=$1 root=$2
+    local tarball=$debian_system_cache/$release-$(dpkg --print-architecture).tar
+    if [ -z "$(find "$tarball" -mtime -"$debian_system_cache_days" 2>/dev/null)" ]; then
+        local mirror script=""
+        mirror=$(debian_mirror)
+        # debootstrap knows a release by its script; testing's newest codename may not have one yet.
+        [ -e "/usr/share/debootstrap/scripts/$release" ] || script=/usr/share/debootstrap/scripts/sid
+        echo "   debootstrap --variant=minbase $release from $mirror"
+        local log=$root.debootstrap.log
+        if ! debootstrap --variant=minbase "$release" "$root" "$mirror" $script >"$log" 2>&1; then
+            tail -n 20 "$log" >&2
+            rm -f "$log"
+            return 1
+        fi
+        rm -f "$log"
+        mkdir -p "$debian_system_cache"
+        tar -C "$root" -cf "$tarball.new" . && mv "$tarball.new" "$tarball"
+    else
+        echo "   the bare $release system from $tarball"
+        tar -C "$root" -xpf "$tarball"
+    fi
+    # No service starts inside the scratch system.
+    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+    chmod +x "$root/usr/sbin/policy-rc.d"
+    cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+}
+
+# Mounts what programs inside ROOT need: proc, sys read-only, dev and its pts, a tmpfs for shm.
+# Usage: mount_debian_system ROOT
+mount_debian_system() {
+    local root=$1
+    mount -t proc proc "$root/proc"
+    mount -t sysfs -o ro sysfs "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts" 2>/dev/null ||
+        mount --bind /dev/pts "$root/dev/pts"
+    mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+}
+
+# The processes whose root folder is ROOT.
+processes_in() {
+    local pid
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$1" ] && echo "$pid"
+    done
+    return 0
+}
+
+# Ends every process running inside ROOT (a TERM, then a KILL for what still runs 5 s later), unmounts everything under it, deepest first, and removes
+# it; nothing is removed through a mount that could not be undone. Safe to call more than once.
+# Usage: remove_debian_system ROOT
+remove_debian_system() {
+    local root=$1
+    [ -d "$root" ] || return 0
+    local pid
+    for pid in $(processes_in "$root"); do kill -TERM "$pid" 2>/dev/null; done
+    local tries
+    for ((tries = 0; tries < 50 && $(processes_in "$root" | wc -l) > 0; tries++)); do sleep 0.1; done
+    for pid in $(processes_in "$root"); do kill -KILL "$pid" 2>/dev/null; done
+    local mount
+    for mount in $(awk -v root="$root/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r); do
+        umount "$mount" 2>/dev/null || umount --lazy "$mount"
+    done
+    if grep -qF " $root/" /proc/mounts; then
+        echo "something is still mounted in $root; left in place" >&2
+        return 1
+    fi
+    rm -rf --one-file-system "$root" "$root.debootstrap.log"
+}
+
+# Runs COMMAND inside ROOT as root, with a plain environment.
+# Usage: in_debian_system ROOT COMMAND [ARG...]
+in_debian_system() {
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" CI="${CI:-}" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}

@@ -1,0 +1,46 @@
+# Runs named stages one after another, each to its end even after an earlier one failed, and
+# reports them in a table at the end; sourced by scripts/test and .ci/run.
+stage_names=()
+stage_results=()
+stage_seconds=()
+
+# Runs COMMAND with errexit on, in a subshell of its own, as the stage NAME. Ctrl+C or a TERM
+# ends the whole run: the table is printed and the run exits with the signal's status.
+# Usage: stage NAME COMMAND [ARG...]
+stage() {
+    local name=$1
+    shift
+    local start=$SECONDS status
+    echo "== $name"
+    set +e
+    (
+        set -e
+        "$@"
+    )
+    status=$?
+    set -e
+    stage_names+=("$name")
+    stage_seconds+=($((SECONDS - start)))
+    if [ "$status" -eq 0 ]; then
+        stage_results+=(passed)
+    else
+        stage_results+=("failed ($status)")
+        echo "== $name failed with exit code $status" >&2
+    fi
+    if [ "$status" -eq 130 ] || [ "$status" -eq 143 ]; then
+        stage_report
+        exit "$status"
+    fi
+}
+
+# Prints every stage run so far with its result and time; returns 1 when any failed.
+stage_report() {
+    local i failed=0
+    echo
+    printf '%-36s %-12s %8s\n' stage result seconds
+    for i in "${!stage_names[@]}"; do
+        printf '%-36s %-12s %8s\n' "${stage_names[i]}" "${stage_results[i]}" "${stage_seconds[i]}"
+        [ "${stage_results[i]}" = passed ] || failed=1
+    done
+    return "$failed"
+}
