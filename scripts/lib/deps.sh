@@ -71,6 +71,6 @@ configure() {
     local dir=$1
     shift
     local generator
-    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt" 2>/dev/null)
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
     cmake -S . -B "$dir" -G "${generator:-Ninja}" "$@" >/dev/null
 }
