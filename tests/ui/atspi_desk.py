@@ -25,6 +25,7 @@ PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
 SEPARATOR = pyatspi.ROLE_SEPARATOR
 FRAME = pyatspi.ROLE_FRAME
 FILLER = pyatspi.ROLE_FILLER
+LABEL = pyatspi.ROLE_LABEL
 
 
 def wait_for(what, check, timeout=20.0, step=0.02):

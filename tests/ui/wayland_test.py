@@ -105,7 +105,7 @@ class Weston(unittest.TestCase):
         # Each drag takes the window to a place well inside weston's screen, wherever the shell
         # first put it.
         drags = [("the background", background, (100, 80)),
-                 ("the label 成交价格", desk.centre(desk.named(frame, "label", "成交价格")), (300, 150))]
+                 ("the label 成交价格", desk.centre(desk.named(frame, desk.LABEL, "成交价格")), (300, 150))]
         for what, press, target in drags:
             with self.subTest(drag=what):
                 origin = self.origin(frame)
