@@ -67,7 +67,6 @@ public:
 
     friend constexpr u128 operator&(u128 a, u128 b) { return {a.high_ & b.high_, a.low_ & b.low_}; }
     friend constexpr u128 operator|(u128 a, u128 b) { return {a.high_ | b.high_, a.low_ | b.low_}; }
-    friend constexpr u128 operator^(u128 a, u128 b) { return {a.high_ ^ b.high_, a.low_ ^ b.low_}; }
     friend constexpr u128 operator~(u128 a) { return {~a.high_, ~a.low_}; }
 
     friend constexpr u128 operator<<(u128 a, int count) {
@@ -84,11 +83,8 @@ public:
     constexpr u128& operator+=(u128 other) { return *this = *this + other; }
     constexpr u128& operator-=(u128 other) { return *this = *this - other; }
     constexpr u128& operator*=(u128 other) { return *this = *this * other; }
-    constexpr u128& operator/=(u128 other) { return *this = *this / other; }
-    constexpr u128& operator%=(u128 other) { return *this = *this % other; }
     constexpr u128& operator&=(u128 other) { return *this = *this & other; }
     constexpr u128& operator|=(u128 other) { return *this = *this | other; }
-    constexpr u128& operator^=(u128 other) { return *this = *this ^ other; }
     constexpr u128& operator<<=(int count) { return *this = *this << count; }
     constexpr u128& operator>>=(int count) { return *this = *this >> count; }
     constexpr u128& operator++() { return *this += 1; }
