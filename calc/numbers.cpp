@@ -11,6 +11,9 @@ namespace feecalc {
 namespace {
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
+// A single-precision NaN with the quiet bit set, as IEEE 754-2008 encodes it.
+constexpr std::uint32_t kSingleQuietNanBits = 0x7FC00000;
 // The double nearest to 1e-12.
 constexpr std::uint64_t kRoundingAllowanceBits = 0x3D719799812DEA11;
 // 2^52: from there up every double is whole, and so are the infinities; NaNs lie above too.
@@ -55,7 +58,18 @@ Binary roundedSum(Binary larger, Binary smaller) {
 }
 }  // namespace
 
-float toSingle(double value) { return static_cast<float>(value); }
+// A NaN is narrowed on its bits: the CPUs disagree. x86 and ARM keep the sign and the leading
+// payload bits and set the quiet bit, riscv64 gives its canonical NaN (sign clear) whatever
+// came in, and mips with the legacy NaN encoding its own default NaN.
+float toSingle(double value) {
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    if ((bits & ~kSignBit) > kInfinityBits) {
+        auto sign = static_cast<std::uint32_t>(bits >> 63) << 31;
+        auto payload = static_cast<std::uint32_t>((bits & kFractionMask) >> 29);  // quiet bit and 22 more
+        return std::bit_cast<float>(sign | kSingleQuietNanBits | payload);
+    }
+    return static_cast<float>(value);
+}
 
 // On the bits alone: a signalling NaN passes through unchanged, and the one inexact step, the
 // sum with the allowance, is rounded once to double however the compiler evaluates doubles.

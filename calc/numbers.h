@@ -33,8 +33,12 @@ double parseNumber(std::string_view text);
 
 // Returns value rounded to single precision, ties to even; beyond the single range an infinity
 // of its sign. The rates are narrowed this way, as the figures clerks know depend on it.
-//   toSingle(0.015) -> 0x3C75C28F (0.014999999664723873...)
-//   toSingle(0.4)   -> 0x3ECCCCCD (0.4000000059604644...)
+// A NaN keeps its sign and the 22 leading bits of its payload below the quiet bit, and comes back
+// with the quiet bit set, on every CPU.
+//   toSingle(0.015)       -> 0x3C75C28F (0.014999999664723873...)
+//   toSingle(0.4)         -> 0x3ECCCCCD (0.4000000059604644...)
+//   toSingle(default NaN) -> 0xFFC00000
+//   toSingle(bits 0x7FF0000000000001) -> 0x7FC00000   a signalling NaN comes back quiet
 float toSingle(double value);
 
 // Rounds an amount to whole yuan, halves away from zero, after adding 1e-12 (the double nearest

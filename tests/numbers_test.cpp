@@ -314,7 +314,29 @@ TEST(ToSingle, RoundsToNearestSingleTiesToEven) {
     // The exact values the fees multiply by.
     EXPECT_EQ(static_cast<double>(toSingle(0.015)), 0.014999999664723873138427734375);
     EXPECT_EQ(static_cast<double>(toSingle(0.6)), 0.60000002384185791015625);
-    EXPECT_TRUE(std::isnan(toSingle(defaultNan())));
+}
+
+// A NaN narrows to the same bits on every CPU, whatever NaN the hardware itself would make.
+TEST(ToSingle, NaNsKeepTheirSignAndLeadingPayloadAndComeBackQuiet) {
+    struct Case {
+        const char* name;
+        std::uint64_t bits;
+        std::uint32_t want;
+    };
+    const Case cases[] = {
+        {"default NaN keeps its sign", testing::kDefaultNanBits, 0xFFC00000},
+        {"positive quiet NaN", 0x7FF8000000000000, 0x7FC00000},
+        {"payload's leading bits kept", 0x7FFAAAAAA0000000, 0x7FD55555},
+        {"payload's trailing bits dropped", 0x7FF8000000000123, 0x7FC00000},
+        {"signalling NaN comes back quiet", 0x7FF0000000000001, 0x7FC00000},
+        {"negative signalling NaN keeps its payload", 0xFFF4000000000000, 0xFFE00000},
+        {"mips's legacy default NaN", 0x7FF7FFFFFFFFFFFF, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": toSingle(" + describe(testing::fromBits(c.bits)) + ")");
+        const auto got = std::bit_cast<std::uint32_t>(toSingle(testing::fromBits(c.bits)));
+        EXPECT_EQ(got, c.want) << std::hex << std::showbase << "got " << got << " want " << c.want;
+    }
 }
 
 TEST(RoundWhole, HalvesAwayFromZeroWithTheAllowance) {

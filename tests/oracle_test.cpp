@@ -103,6 +103,25 @@ public:
         limbs_.insert(limbs_.begin(), static_cast<std::size_t>(bits / 32), 0u);
         for (int i = 0; i < bits % 32; ++i) multiply(2);
     }
+    // The decimal digits, without leading zeros; "" for zero.
+    std::string decimalDigits() const {
+        constexpr std::uint32_t kChunk = 1'000'000'000;
+        std::vector<std::uint32_t> rest = limbs_;
+        std::string reversed;
+        while (!rest.empty()) {
+            std::uint64_t remainder = 0;
+            for (std::size_t i = rest.size(); i-- > 0;) {
+                const std::uint64_t current = remainder << 32 | rest[i];
+                rest[i] = static_cast<std::uint32_t>(current / kChunk);
+                remainder = current % kChunk;
+            }
+            while (!rest.empty() && rest.back() == 0) rest.pop_back();
+            // Nine digits for every chunk but the leading one, which has no leading zeros.
+            for (int k = 0; k < 9 && (remainder != 0 || !rest.empty()); ++k, remainder /= 10)
+                reversed.push_back(static_cast<char>('0' + remainder % 10));
+        }
+        return {reversed.rbegin(), reversed.rend()};
+    }
     friend int compare(const Natural& a, const Natural& b) {
         if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
         for (std::size_t i = a.limbs_.size(); i-- > 0;)
@@ -170,6 +189,48 @@ std::pair<std::uint64_t, int> midpointAbove(double magnitude) {
 // The midpoint between a positive double and the next one down.
 std::pair<std::uint64_t, int> midpointBelow(double magnitude) {
     return midpointAbove(std::nextafter(magnitude, 0.0));
+}
+
+// The exact value of mantissa * 2^exponent as a decimal, worked out on integers: a midpoint
+// between two doubles has one bit more than a double, and long double is no wider than double
+// on some CPUs (armhf), so printf of a long double would not show it.
+Decimal exactDecimal(std::uint64_t mantissa, int exponent) {
+    Natural value(mantissa);
+    if (exponent >= 0) {
+        value.shiftLeft(exponent);
+        return {false, value.decimalDigits(), 0};
+    }
+    value.multiplyByPowerOf5(-exponent);
+    return {false, value.decimalDigits(), exponent};
+}
+
+// The digits rounded to count significant digits, ties to even, or padded with zeros to count,
+// as printf's %e writes count digits of an exact value.
+Decimal roundedToEven(Decimal d, int count) {
+    const auto size = static_cast<int>(d.digits.size());
+    if (size <= count) {
+        d.digits.append(static_cast<std::size_t>(count - size), '0');
+        d.exponent -= count - size;
+        return d;
+    }
+    const auto kept = static_cast<std::size_t>(count);
+    const char next = d.digits[kept];
+    const bool restNonZero = d.digits.find_first_not_of('0', kept + 1) != std::string::npos;
+    const bool odd = (d.digits[kept - 1] - '0') % 2 != 0;
+    const bool up = next > '5' || (next == '5' && (restNonZero || odd));
+    d.exponent += size - count;
+    d.digits.resize(kept);
+    if (!up) return d;
+    std::size_t i = kept;
+    while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+    if (i > 0) {
+        ++d.digits[i - 1];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        d.digits.pop_back();
+        ++d.exponent;
+    }
+    return d;
 }
 
 // What parseNumber must give for a plain decimal of at most 24 significant digits: from_chars'
@@ -352,14 +413,11 @@ TEST(ParseNumberOracle, TextsNearDoubles) {
 TEST(ParseNumberOracle, TextsNearHalfwayValues) {
     ParseOracle oracle(0x4A1Fu);
     Random& random = oracle.random();
-    char buffer[64];
     for (int i = 0; i < 12000; ++i) {
         double value = std::fabs(random.chance(25) ? fromBits(random.bits() % 0x0010000000000000u)
                                                    : random.finiteDouble());
         auto [mantissa, exponent] = midpointAbove(value);
-        long double midpoint = std::ldexp(static_cast<long double>(mantissa), exponent);  // exact
-        std::snprintf(buffer, sizeof buffer, "%.*Le", static_cast<int>(random.between(15, 23)), midpoint);
-        Decimal d = decompose(buffer);
+        Decimal d = roundedToEven(exactDecimal(mantissa, exponent), static_cast<int>(random.between(16, 24)));
         oracle.check(layOut(random, random.chance(30), d.digits, d.exponent));
     }
     oracle.finish(12000, 0);
@@ -370,15 +428,12 @@ TEST(ParseNumberOracle, TextsNearHalfwayValues) {
 TEST(ParseNumberOracle, ExactHalfwayValues) {
     ParseOracle oracle(0x7135u);
     Random& random = oracle.random();
-    char buffer[128];
     for (int i = 0; i < 6000; ++i) {
         const int binade = static_cast<int>(random.between(45, 79));
         const std::uint64_t mantissa = (std::uint64_t{1} << 52) | (random.bits() >> 12);
         const double value = std::ldexp(static_cast<double>(mantissa), binade - 52);
         auto [midMantissa, midExponent] = random.chance(50) ? midpointAbove(value) : midpointBelow(value);
-        long double midpoint = std::ldexp(static_cast<long double>(midMantissa), midExponent);
-        std::snprintf(buffer, sizeof buffer, "%.*Lf", std::max(0, -midExponent), midpoint);
-        Decimal d = decompose(buffer);
+        Decimal d = exactDecimal(midMantissa, midExponent);
         if (d.digits.size() > 24) continue;
         oracle.check(layOut(random, random.chance(30), d.digits, d.exponent));
     }
@@ -416,7 +471,6 @@ std::string exponentForm(const Decimal& d) {
 TEST(ParseNumberOracle, MantissasLongerThan24Digits) {
     ParseOracle oracle(0x25D1u);
     Random& random = oracle.random();
-    char buffer[128];
     for (int i = 0; i < 9000; ++i) {
         const int kind = static_cast<int>(random.between(0, 2));
         std::string digits;
@@ -437,8 +491,7 @@ TEST(ParseNumberOracle, MantissasLongerThan24Digits) {
             const int binade = static_cast<int>(random.between(53, 76));
             const std::uint64_t mantissa = (std::uint64_t{1} << 52) | (random.bits() >> 12);
             auto [midMantissa, midExponent] = midpointAbove(std::ldexp(static_cast<double>(mantissa), binade - 52));
-            std::snprintf(buffer, sizeof buffer, "%.0Lf", std::ldexp(static_cast<long double>(midMantissa), midExponent));
-            Decimal tie = decompose(buffer);
+            Decimal tie = exactDecimal(midMantissa, midExponent);
             digits = tie.digits;
             exponent = tie.exponent;
             digits.resize(24, '0');

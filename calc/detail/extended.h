@@ -7,7 +7,9 @@
 
 namespace feecalc::detail {
 
-// The NaN every invalid operation yields: sign bit set, quiet, payload zero.
+// The NaN every invalid operation yields: sign bit set, quiet bit set, payload zero; x86's own.
+// It is made and recognised by its bits alone, as other CPUs make other NaNs: riscv64 and ARM
+// clear the sign, and mips with the legacy NaN encoding reads these bits as a signalling NaN.
 inline constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
 double defaultNan();
 

@@ -52,8 +52,11 @@ DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xc
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What building the library for other CPUs and running it there needs, beside each cross compiler
-# (g++-TRIPLET): the sources of GoogleTest, built with that compiler, and qemu-user.
-CROSS_PACKAGES=(cmake ninja-build googletest qemu-user-static)
+# (g++-TRIPLET): the sources of GoogleTest, built with that compiler, and qemu-user, whose programs
+# qemu-PROCESSOR every release has (Debian 12's dynamically linked, later ones static). The names
+# qemu-PROCESSOR-static come from qemu-user-static, which Debian 13 keeps only as a transitional
+# package and testing (forky) no longer has.
+CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # Building the Debian package (what it needs itself comes from debian/control through
 # install_build_depends) and checking it: Debian's checker, the AppStream validator, the hardening
 # checks (blhc; hardening-check from devscripts), qemu-user to run the arm64 program, debootstrap
