@@ -62,7 +62,7 @@ CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # checks (blhc; hardening-check from devscripts), qemu-user to run the arm64 program, debootstrap
 # for the check on a clean system, and the Wayland platform plug-in, whose package the package
 # recommends.
-PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream blhc devscripts qemu-user-static debootstrap qt6-wayland)
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream blhc devscripts qemu-user debootstrap qt6-wayland)
 # The architecture the package is cross-built for and run under qemu-user.
 FOREIGN_ARCH=arm64
 

@@ -13,6 +13,7 @@ debs=("$dir"/feecalc_*_"$arch".deb)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "${debs[0]}" "$root"
-qemu=/usr/bin/qemu-$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)-static
+# qemu-user's own name, which every release has (forky has no -static names).
+qemu=/usr/bin/qemu-$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)
 [ -x "$qemu" ] || { echo "FAIL: no $qemu" >&2; exit 1; }
 "$input_test" "$qemu" -L / "$root/usr/bin/feecalc"
