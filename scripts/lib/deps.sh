@@ -58,11 +58,11 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # package and testing (forky) no longer has.
 CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # Building the Debian package (what it needs itself comes from debian/control through
-# install_build_depends) and checking it: Debian's checker, the AppStream validator, the hardening
+# install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker, the AppStream validator, the hardening
 # checks (blhc; hardening-check from devscripts), qemu-user to run the arm64 program, debootstrap
 # for the check on a clean system, and the Wayland platform plug-in, whose package the package
 # recommends.
-PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream blhc devscripts qemu-user debootstrap qt6-wayland)
+PACKAGE_PACKAGES=(git dpkg-dev debhelper lintian appstream blhc devscripts qemu-user debootstrap qt6-wayland)
 # The architecture the package is cross-built for and run under qemu-user.
 FOREIGN_ARCH=arm64
 
