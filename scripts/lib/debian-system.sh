@@ -48,9 +48,11 @@ bare_debian_system() {
         echo "   the bare $release system from $tarball"
         tar -C "$root" -xpf "$tarball"
     fi
-    # No service starts inside the scratch system.
+    # No service starts inside the scratch system, and dpkg does not sync each file it unpacks into
+    # a system that is thrown away afterwards.
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod +x "$root/usr/sbin/policy-rc.d"
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/feecalc-scratch-system"
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
