@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/app/application.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 
 #include <QMessageBox>
 
-#include "ui/accessible_names.h"
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
+#include "ui/window/accessible_names.h"
 
 namespace feecalc::ui {
 

@@ -4,10 +4,9 @@
 #include <QApplication>
 #include <QString>
 
-namespace feecalc::ui {
+#include "ui/desktop/fatal_exit_code.h"
 
-// The exit code after a fatal error: all eight bits a parent sees set, which a signed byte reads as -1.
-inline constexpr int kFatalExitCode = 255;
+namespace feecalc::ui {
 
 // Tells the user of a fatal error in a modal box with the error icon and one OK button, then
 // makes every running event loop end with kFatalExitCode. Returns kFatalExitCode. A second fatal

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <new>
 
-#include "ui/application.h"
-#include "ui/display_check.h"
-#include "ui/runtime_folder.h"
-#include "ui/startup.h"
+#include "ui/app/application.h"
+#include "ui/app/startup.h"
+#include "ui/desktop/display_check.h"
+#include "ui/desktop/runtime_folder.h"
 
 namespace {
 int run(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "ui/startup.h"
+#include "ui/app/startup.h"
 
 #include <new>
 
@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "calc/float_env.h"
-#include "ui/application.h"
-#include "ui/main_window.h"
-#include "ui/taskbar.h"
+#include "ui/app/application.h"
+#include "ui/desktop/taskbar.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 

@@ -1,7 +1,7 @@
 // The life of the calculator process once its application object exists.
 #pragma once
 
-#include "ui/window_description.h"
+#include "ui/window/window_description.h"
 
 namespace feecalc::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/display_check.h"
+#include "ui/desktop/display_check.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
-#include "ui/application.h"
-#include "ui/runtime_folder.h"
+#include "ui/desktop/fatal_exit_code.h"
+#include "ui/desktop/runtime_folder.h"
 
 namespace feecalc::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/runtime_folder.h"
+#include "ui/desktop/runtime_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

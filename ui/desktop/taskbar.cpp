@@ -1,4 +1,4 @@
-#include "ui/taskbar.h"
+#include "ui/desktop/taskbar.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QWidget>
 
-#include "ui/window_manager_message.h"
+#include "ui/desktop/window_manager_message.h"
 
 namespace feecalc::ui {
 

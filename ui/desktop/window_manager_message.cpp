@@ -1,4 +1,4 @@
-#include "ui/window_manager_message.h"
+#include "ui/desktop/window_manager_message.h"
 
 #include <cstdlib>
 #include <cstring>

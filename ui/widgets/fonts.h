@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "ui/control_table.h"
+#include "ui/widgets/font_spec.h"
 
 namespace feecalc::ui {
 

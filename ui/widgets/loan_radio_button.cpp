@@ -1,4 +1,4 @@
-#include "ui/loan_radio_button.h"
+#include "ui/widgets/loan_radio_button.h"
 
 namespace feecalc::ui {
 

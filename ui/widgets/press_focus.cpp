@@ -1,4 +1,4 @@
-#include "ui/press_focus.h"
+#include "ui/widgets/press_focus.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>

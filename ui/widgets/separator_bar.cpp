@@ -1,4 +1,4 @@
-#include "ui/separator_bar.h"
+#include "ui/widgets/separator_bar.h"
 
 #include <algorithm>
 

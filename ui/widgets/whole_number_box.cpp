@@ -1,4 +1,4 @@
-#include "ui/whole_number_box.h"
+#include "ui/widgets/whole_number_box.h"
 
 #include <algorithm>
 

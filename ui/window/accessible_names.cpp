@@ -1,4 +1,4 @@
-#include "ui/accessible_names.h"
+#include "ui/window/accessible_names.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QStringList>
 
-#include "ui/loan_radio_button.h"
-#include "ui/main_window.h"
-#include "ui/separator_bar.h"
+#include "ui/widgets/loan_radio_button.h"
+#include "ui/widgets/separator_bar.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/control_table.h"
+#include "ui/window/control_table.h"
 
 #include <cassert>
 #include <set>

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/widgets/font_spec.h"
+
 namespace feecalc::ui {
 
 enum class Kind : std::uint8_t {
@@ -20,27 +22,6 @@ enum class Kind : std::uint8_t {
     PushButton,        // neither default nor auto-default
     SeparatorBar,      // filled with its colour, raised 1-pixel edge, vertical-move cursor
 };
-
-enum class Face : std::uint8_t {
-    Gui,   // the toolkit's default font for dialogs and controls
-    Song,  // "宋体", a Song-style serif face
-    Hei,   // "黑体", a Hei-style sans face
-};
-
-// A face with its character height in pixels (the glyph cell without internal leading) and its
-// weight, 400 or 700. The default GUI font has no height of its own: height 0.
-struct FontSpec {
-    Face face;
-    int height;
-    int weight;
-
-    friend constexpr bool operator==(const FontSpec&, const FontSpec&) = default;
-};
-
-inline constexpr FontSpec kGuiFont{Face::Gui, 0, 400};
-constexpr FontSpec song(int height) { return {Face::Song, height, 400}; }
-constexpr FontSpec songBold(int height) { return {Face::Song, height, 700}; }
-constexpr FontSpec heiBold(int height) { return {Face::Hei, height, 700}; }
 
 // Text colour of a label, fill colour of a separator bar. None keeps the kind's default.
 enum class Colour : std::uint8_t { None, Red, Magenta, LightBlue, Violet, DarkRed, Black, Grey };

@@ -1,4 +1,4 @@
-#include "ui/handlers.h"
+#include "ui/window/handlers.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 #include "calc/fees.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 

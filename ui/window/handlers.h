@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/control_table.h"
+#include "ui/window/control_table.h"
 
 namespace feecalc::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <limits>
 #include <span>
@@ -11,16 +11,16 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "ui/accessible_names.h"
-#include "ui/fonts.h"
-#include "ui/handlers.h"
-#include "ui/loan_radio_button.h"
-#include "ui/press_focus.h"
-#include "ui/program_icon.h"
-#include "ui/separator_bar.h"
-#include "ui/whole_number_box.h"
-#include "ui/window_drag.h"
-#include "ui/window_keys.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/loan_radio_button.h"
+#include "ui/widgets/press_focus.h"
+#include "ui/widgets/program_icon.h"
+#include "ui/widgets/separator_bar.h"
+#include "ui/widgets/whole_number_box.h"
+#include "ui/window/accessible_names.h"
+#include "ui/window/handlers.h"
+#include "ui/window/window_drag.h"
+#include "ui/window/window_keys.h"
 
 namespace feecalc::ui {
 

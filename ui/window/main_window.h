@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "calc/fees.h"
-#include "ui/window_description.h"
+#include "ui/window/window_description.h"
 
 class QAbstractButton;
 class QLineEdit;

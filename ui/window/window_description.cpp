@@ -1,4 +1,4 @@
-#include "ui/window_description.h"
+#include "ui/window/window_description.h"
 
 namespace feecalc::ui {
 

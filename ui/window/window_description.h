@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "ui/accessible_names.h"
-#include "ui/control_table.h"
-#include "ui/handlers.h"
+#include "ui/window/accessible_names.h"
+#include "ui/window/control_table.h"
+#include "ui/window/handlers.h"
 
 namespace feecalc::ui {
 

@@ -1,56 +1,16 @@
-#include "ui/window_drag.h"
+#include "ui/window/window_drag.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <span>
 
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "ui/main_window.h"
-#include "ui/window_manager_message.h"
+#include "ui/desktop/move_request.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 
 namespace {
-
-// _NET_WM_MOVERESIZE's actions, and the source "an application".
-constexpr std::uint32_t kMove = 8, kCancel = 11, kFromApplication = 1;
-
-// Whether a window manager runs that moves windows on request: it lists the request among those
-// it supports.
-bool windowManagerMoves(const X11Window& x11, xcb_atom_t moveResize) {
-    const auto supported = readWords(x11.connection, x11.root, internAtom(x11.connection, "_NET_SUPPORTED"));
-    return std::find(supported.begin(), supported.end(), moveResize) != supported.end();
-}
-
-// Asks an X11 window manager to move the window as if its title bar had been pressed where the
-// label or background was, so that the point pressed stays under the mouse however far the mouse
-// has gone since (QWindow::startSystemMove starts from where the mouse is now). False where no
-// window manager moves windows on request.
-bool startSystemMoveFrom(QWidget& window, QPoint pressPoint) {
-    const X11Window x11 = x11Window(window);
-    if (!x11.connection)
-        return false;
-    const xcb_atom_t moveResize = internAtom(x11.connection, "_NET_WM_MOVERESIZE");
-    if (!windowManagerMoves(x11, moveResize))
-        return false;
-    const QPoint native = (QPointF(pressPoint) * window.devicePixelRatioF()).toPoint();
-    // The press's implicit grab must go, or the window manager cannot take the pointer.
-    xcb_ungrab_pointer(x11.connection, XCB_CURRENT_TIME);
-    askWindowManager(x11, moveResize,
-                     {static_cast<std::uint32_t>(native.x()), static_cast<std::uint32_t>(native.y()), kMove,
-                      XCB_BUTTON_INDEX_1, kFromApplication});
-    return true;
-}
-
-// The window manager takes the pointer some time after it is asked to move the window. A release
-// that comes before that reaches the program, and the window manager, which never sees it, would
-// go on moving the window with the button up; EWMH's cancel ends such a move.
-void cancelSystemMove(QWidget& window) {
-    if (const X11Window x11 = x11Window(window); x11.connection)
-        askWindowManager(x11, internAtom(x11.connection, "_NET_WM_MOVERESIZE"), {0, 0, kCancel, 0, kFromApplication});
-}
 
 class WindowDrag : public QObject {
 public:

@@ -1,4 +1,4 @@
-#include "ui/window_keys.h"
+#include "ui/window/window_keys.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 

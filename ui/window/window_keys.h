@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "ui/control_table.h"
+#include "ui/window/control_table.h"
 
 namespace feecalc::ui {
 
