@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "x11_session.h"
+#include "tools/x11_connection.h"
 
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");

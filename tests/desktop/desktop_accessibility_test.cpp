@@ -8,10 +8,10 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 
-#include "ui/control_table.h"
-#include "ui/loan_radio_button.h"
-#include "ui/separator_bar.h"
-#include "window_fixture.h"
+#include "tests/window/window_fixture.h"
+#include "ui/widgets/loan_radio_button.h"
+#include "ui/widgets/separator_bar.h"
+#include "ui/window/control_table.h"
 
 namespace {
 

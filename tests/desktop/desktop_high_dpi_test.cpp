@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "ui/control_table.h"
-#include "window_fixture.h"
+#include "tests/window/window_fixture.h"
+#include "ui/window/control_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "x11_desk.h"
+#include "tests/desktop/x11_desk.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "ui/control_table.h"
+#include "ui/window/control_table.h"
 
 namespace feecalc::x11 {
 

@@ -18,7 +18,7 @@
 
 #include <xcb/xcb.h>
 
-#include "x11_session.h"
+#include "tests/desktop/x11_session.h"
 
 namespace feecalc::x11 {
 

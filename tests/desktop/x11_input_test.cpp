@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "x11_desk.h"
-#include "x11_session.h"
+#include "tests/desktop/x11_desk.h"
+#include "tests/desktop/x11_session.h"
 
 namespace {
 

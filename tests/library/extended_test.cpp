@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/detail/extended.h"
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace feecalc {
 namespace {

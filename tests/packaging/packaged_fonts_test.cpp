@@ -11,7 +11,7 @@
 #include <QFontInfo>
 #include <QProcess>
 
-#include "ui/fonts.h"
+#include "ui/widgets/fonts.h"
 
 namespace {
 

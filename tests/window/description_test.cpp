@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window_description.h"
+#include "ui/window/window_description.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 
-#include "ui/main_window.h"
-#include "ui/program_icon.h"
+#include "ui/widgets/program_icon.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 
 #include "calc/fee_boxes.h"
-#include "window_fixture.h"
 #include "tests/test_support.h"
+#include "tests/window/window_fixture.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/main_window.h"
-#include "ui/separator_bar.h"
+#include "ui/widgets/separator_bar.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QSignalSpy>
 
-#include "ui/separator_bar.h"
-#include "window_fixture.h"
+#include "tests/window/window_fixture.h"
+#include "ui/widgets/separator_bar.h"
 
 namespace {
 

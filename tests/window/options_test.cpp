@@ -11,9 +11,9 @@
 #include <QSignalSpy>
 
 #include "calc/fee_boxes.h"
-#include "ui/handlers.h"
-#include "window_fixture.h"
 #include "tests/test_support.h"
+#include "tests/window/window_fixture.h"
+#include "ui/window/handlers.h"
 
 namespace {
 

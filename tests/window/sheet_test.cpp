@@ -9,8 +9,8 @@
 
 #include "calc/fee_boxes.h"
 #include "calc/memory_sheet.h"
-#include "ui/main_window.h"
 #include "tests/test_support.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

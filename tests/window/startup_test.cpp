@@ -16,10 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/application.h"
-#include "ui/main_window.h"
-#include "ui/startup.h"
-#include "ui/window_description.h"
+#include "ui/app/application.h"
+#include "ui/app/startup.h"
+#include "ui/window/main_window.h"
+#include "ui/window/window_description.h"
 
 namespace {
 

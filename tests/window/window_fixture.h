@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 namespace feecalc::ui::testing {
 
