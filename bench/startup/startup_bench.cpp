@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "x11_session.h"
+#include "tests/desktop/x11_session.h"
 
 namespace {
 

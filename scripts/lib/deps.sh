@@ -37,18 +37,24 @@ install_build_depends() {
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" build-dep -y -qq -a "$arch" ./ >/dev/null
 }
 
+# What compiling the program needs.
+COMPILE_PACKAGES=(g++ cmake ninja-build)
 # What building the library and its tests needs; dpkg-dev finds the package's library dependencies.
-BUILD_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev)
+BUILD_PACKAGES=("${COMPILE_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev)
 # What the window needs to build and to show Chinese texts in Song and Hei faces.
 UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
-# What running the window without a desktop and testing it needs; for the desktop tests also the
-# desktop-entry checker, the clipboard tool that pastes, and fcitx5's Qt 6 front-end, which the
-# package recommends and a test loads; a window manager that moves windows on request, for the
-# test of dragging under one, and a panel that lists windows, for the test of minimising; the
-# accessibility bus, read as a screen reader does by Debian's python3 in a D-Bus session of its
-# own; weston and Qt's Wayland platform for the Wayland test.
-DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick desktop-file-utils xclip fcitx5-frontend-qt6 openbox tint2
-    dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland)
+# What showing the window without a desktop needs (scripts/run): a virtual X server started by
+# xvfb-run, the window found by xdotool, the display checked by xdpyinfo, the screenshot by import.
+SHOW_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
+# What the desktop tests need beyond that: the clipboard tool that pastes, and fcitx5's Qt 6
+# front-end, which the package recommends and a test loads; a window manager that moves windows on
+# request, for the test of dragging under one, and a panel that lists windows, for the test of
+# minimising; the accessibility bus, read as a screen reader does by Debian's python3 in a D-Bus
+# session of its own; weston and Qt's Wayland platform for the Wayland test.
+DESKTOP_TEST_PACKAGES=(xclip fcitx5-frontend-qt6 openbox tint2 dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    weston qt6-wayland)
+# Running the window without a desktop and testing it there.
+DISPLAY_PACKAGES=("${SHOW_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}")
 # The fuzzer and the sanitizers.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What building the library for other CPUs and running it there needs, beside each cross compiler
@@ -58,11 +64,12 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # package and testing (forky) no longer has.
 CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # Building the Debian package (what it needs itself comes from debian/control through
-# install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker, the AppStream validator, the hardening
-# checks (blhc; hardening-check from devscripts), qemu-user to run the arm64 program, debootstrap
-# for the check on a clean system, and the Wayland platform plug-in, whose package the package
-# recommends.
-PACKAGE_PACKAGES=(git dpkg-dev debhelper lintian appstream blhc devscripts qemu-user debootstrap qt6-wayland)
+# install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker,
+# the AppStream validator, the hardening checks (blhc; hardening-check from devscripts), the
+# desktop-entry checker, qemu-user to run the arm64 program, debootstrap for the check on a clean
+# system, and the Wayland platform plug-in, whose package the package recommends.
+PACKAGE_PACKAGES=(git dpkg-dev debhelper lintian appstream blhc devscripts desktop-file-utils qemu-user debootstrap
+    qt6-wayland)
 # The architecture the package is cross-built for and run under qemu-user.
 FOREIGN_ARCH=arm64
 

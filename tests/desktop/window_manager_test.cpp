@@ -1,0 +1,522 @@
+// The real calculator under a real window manager (openbox) on a virtual X server, dragged by real
+// X input (xdotool). A left press on a label or the bare background asks the window manager to
+// move the window (_NET_WM_MOVERESIZE); the tests without a window manager only ever see the
+// window move itself instead. Here the frame must follow the mouse under the window manager's own
+// grab, which Esc cancels, and the client area must keep its size inside the frame.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/desktop/x11_desk.h"
+#include "tests/desktop/x11_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace feecalc::x11;
+
+// No snapping to screen edges or other windows (resistance 0), so that the frame follows the mouse
+// to the pixel; no key or mouse bindings, so that every move is one the program asked for.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <theme><name>Clearlooks</name></theme>
+  <desktops><number>1</number></desktops>
+</openbox_config>
+)";
+
+// _NET_ACTIVE_WINDOW's source: a pager or panel.
+constexpr std::uint32_t kFromPager = 2;
+
+// Waits until a window manager has taken the screen and says that it moves windows on request;
+// Qt reads that list when the program connects, and without the request it moves the window itself.
+bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
+    const xcb_atom_t moveResize = x.atom("_NET_WM_MOVERESIZE");
+    for (;;) {
+        if (!x.property(x.root(), "_NET_SUPPORTING_WM_CHECK").empty()) {
+            const auto supported = words(x.property(x.root(), "_NET_SUPPORTED"));
+            if (std::find(supported.begin(), supported.end(), moveResize) != supported.end())
+                return true;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// The window of process pid in the subtree of window: the window manager reparents the program's
+// window into a frame of its own, and the frame is what is mapped on the root.
+std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
+    const auto owner = words(x.property(window, "_NET_WM_PID"));
+    if (owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid))
+        return window;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
+    if (!tree)
+        return std::nullopt;
+    std::optional<xcb_window_t> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        found = windowOfProcess(x, children[i], pid);
+    std::free(tree);
+    return found;
+}
+
+bool viewable(const Connection& x, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
+    const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return result;
+}
+
+// Whether the process has ended, without reaping it: gone, or a zombie waiting for its parent.
+bool ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t name = line.rfind(')');
+    return name == std::string::npos || line.find(" Z", name) == name + 1;
+}
+
+// Real X input on one display, and the client window's place as the server has it while the
+// window manager moves the frame around it.
+class Mover {
+public:
+    Mover(const VirtualScreen& screen, const Connection& x, xcb_window_t client)
+        : display_(screen.display()), x_(x), client_(client) {}
+
+    void xdotool(const std::vector<std::string>& arguments) const { feecalc::x11::xdotool(display_, arguments); }
+    void moveTo(Point p) const { xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}); }
+
+    Point place() const { return topLeft(x_.geometry(client_)); }
+
+    // Waits until the client's top-left is at where, or the deadline passes; returns its place.
+    Point waitFor(Point where, Clock::time_point deadline) const {
+        Point now = place();
+        while (now != where && Clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+            now = place();
+        }
+        return now;
+    }
+
+    // Moves the mouse to the point and waits for the window to reach where. Motion that comes
+    // before the window manager has taken the pointer goes to the program, which leaves it alone,
+    // so the mouse is stirred again until the window follows.
+    Point follow(Point to, Point where) const {
+        const auto deadline = Clock::now() + 5s;
+        moveTo(to);
+        Point now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
+        while (now != where && Clock::now() < deadline) {
+            moveTo(to + Point{1, 0});
+            moveTo(to);
+            now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
+        }
+        return now;
+    }
+
+    // Watches the client for a while; returns the first place other than where, if any.
+    std::optional<Point> strays(Point where, Clock::duration watch) const {
+        for (const auto until = Clock::now() + watch; Clock::now() < until; std::this_thread::sleep_for(5ms))
+            if (const Point now = place(); now != where)
+                return now;
+        return std::nullopt;
+    }
+
+private:
+    std::string display_;
+    const Connection& x_;
+    xcb_window_t client_;
+};
+
+// The program under test: the one built beside the test, or another build of it (a sanitizer
+// build) named by FEECALC_PROGRAM.
+std::string programPath() {
+    const char* other = std::getenv("FEECALC_PROGRAM");
+    return other && *other ? other : FEECALC_PROGRAM;
+}
+
+// A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
+class WindowManager : public ::testing::Test {
+protected:
+    // Starts openbox, then whatever before starts (a panel), then the program, and activates it.
+    void start(const std::function<void()>& before = {}) {
+        const fs::path config = scratch.root() / "rc.xml";
+        std::ofstream(config) << kOpenboxConfig;
+        openbox.emplace(FEECALC_OPENBOX, scratch.environment(screen.display()),
+                        std::vector<std::string>{"--sm-disable", "--config-file", config.string()});
+        ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
+            << "openbox did not take the screen: " << openbox->wait(0ms).standardError;
+        if (before) {
+            ASSERT_NO_FATAL_FAILURE(before());
+        }
+
+        auto environment = scratch.environment(screen.display());
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        // A sanitizer build reads its settings from these.
+        for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(variable))
+                environment.push_back(std::string(variable) + "=" + value);
+        program.emplace(programPath(), environment);
+        const auto mapped = Clock::now() + 30s;
+        while (client == 0) {
+            const auto window = x.waitForMappedWindow(mapped);
+            ASSERT_TRUE(window.has_value()) << "no frame holding the program's window was mapped";
+            if (const auto inside = windowOfProcess(x, *window, program->pid())) {
+                frame = *window;
+                client = *inside;
+            }
+        }
+        ASSERT_NE(frame, client) << "the window manager left the window without a frame";
+        waitForPaint(x, client, Clock::now() + 10s);
+        ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+        // The window in front with the keyboard focus, as a clerk has it, whatever openbox makes of
+        // a new window; the keys typed in the tests go to it wherever the mouse is.
+        x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        auto active = [&] {
+            const auto window = words(x.property(x.root(), "_NET_ACTIVE_WINDOW"));
+            return window.size() == 1 && window[0] == client;
+        };
+        for (const auto until = Clock::now() + 10s; !active() && Clock::now() < until;)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(active()) << "openbox did not give the window the focus";
+    }
+
+    // The close box ends the program with 0. A close that reaches Qt while it is still starting
+    // can go unheeded, so it is asked again each second until the process ends.
+    void closeAndExpectZero() {
+        for (const auto until = Clock::now() + 20s; !ended(program->pid()) && Clock::now() < until;) {
+            x.requestClose(client);
+            for (const auto second = Clock::now() + 1s; !ended(program->pid()) && Clock::now() < second;)
+                std::this_thread::sleep_for(5ms);
+        }
+        const Exit exit = program->wait(5s);
+        expectEndedWithZero(exit);
+        EXPECT_EQ(exit.standardError, "");
+    }
+
+    VirtualScreen screen{1024, 768};
+    // A home, a runtime folder and the window manager's configuration, removed afterwards.
+    Scratch scratch{"feecalc-wm"};
+    Connection x{screen.display()};
+    std::optional<Child> openbox;
+    std::optional<Child> program;
+    xcb_window_t frame = 0, client = 0;
+};
+
+TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    // Step 1: the frame around the 544x512 client, as wide as the window manager says its edges
+    // are. Where openbox put it is recorded for the log only.
+    const Geometry firstClient = x.geometry(client), firstFrame = x.geometry(frame);
+    std::ostringstream placement;
+    placement << "frame " << firstFrame.width << 'x' << firstFrame.height << " at " << topLeft(firstFrame)
+              << ", client at " << topLeft(firstClient);
+    SCOPED_TRACE(placement.str());
+    RecordProperty("frame_placement", placement.str());
+    EXPECT_EQ(firstClient.width, 544);
+    EXPECT_EQ(firstClient.height, 512);
+    const auto extents = words(x.property(client, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(extents.size(), 4u) << "the window manager did not say how wide its frame is";
+    const Point inset{firstClient.x - firstFrame.x, firstClient.y - firstFrame.y};
+    EXPECT_EQ(inset, (Point{static_cast<int>(extents[0]), static_cast<int>(extents[2])}));
+    EXPECT_EQ(firstFrame.width, 544 + static_cast<int>(extents[0] + extents[1]));
+    EXPECT_EQ(firstFrame.height, 512 + static_cast<int>(extents[2] + extents[3]));
+
+    // Step 2: drags in order, each from where the last one left the window. A move cancelled with
+    // Esc proves that the window manager holds the drag: the program's own move would have let the
+    // key through to the window, and Esc there closes it.
+    struct Drag {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+        Point travel;         // of the mouse while the button is down
+        bool moves;
+        bool escape;          // Esc pressed before the release: the window goes back
+    } const drags[] = {
+        {"标签11 成交价格, cancelled with Esc", "标签11", {}, {48, 32}, true, true},
+        {"an edit box, 编辑框9", "编辑框9", {}, {40, 24}, false, false},
+        {"标签11 成交价格", "标签11", {}, {40, 24}, true, false},
+        {"a transparent label, 透明标签2 房屋信息", "透明标签2", {}, {40, 24}, false, false},
+        {"the background below the options", nullptr, {200, 450}, {-64, 36}, true, false},
+        {"the button, 按钮1", "按钮1", {}, {-30, -30}, false, false},
+        {"the notice, 标签24", "标签24", {}, {24, -56}, true, false},
+    };
+    constexpr int kSteps = 4;
+    const Mover mover(screen, x, client);
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        const Point start = mover.place();
+        const Point press = start + (d.control ? controlCentre(d.control) : d.point);
+        mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        for (int step = 1; step <= kSteps; ++step) {
+            const Point part{d.travel.x * step / kSteps, d.travel.y * step / kSteps};
+            if (d.moves) {
+                EXPECT_EQ(mover.follow(press + part, start + part), start + part) << "step " << step;
+            } else {
+                mover.moveTo(press + part);
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        if (d.escape) {
+            mover.xdotool({"key", "Escape"});
+            EXPECT_EQ(mover.waitFor(start, Clock::now() + 5s), start) << "Esc did not put the window back";
+        }
+        mover.xdotool({"mouseup", "1"});
+        ASSERT_TRUE(viewable(x, client)) << "the window is gone";
+        const Point end = d.moves && !d.escape ? start + d.travel : start;
+        EXPECT_EQ(mover.waitFor(end, Clock::now() + 5s), end);
+        EXPECT_EQ(mover.strays(end, 300ms), std::nullopt) << "the window moved after the release";
+        // The frame moves with the client, around the same client area.
+        const Geometry nowClient = x.geometry(client), nowFrame = x.geometry(frame);
+        EXPECT_EQ((Point{nowClient.width, nowClient.height}), (Point{544, 512}));
+        EXPECT_EQ((Point{nowFrame.width, nowFrame.height}), (Point{firstFrame.width, firstFrame.height}));
+        EXPECT_EQ((Point{nowClient.x - nowFrame.x, nowClient.y - nowFrame.y}), inset);
+    }
+
+    // Step 3: the close box.
+    closeAndExpectZero();
+}
+
+// Whether no client holds the pointer: a move of the window manager's that is still going holds it.
+bool pointerIsFree(const Connection& x) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        x.get(),
+        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    return free;
+}
+
+// A click that ends before the window manager has taken the pointer must not leave the window
+// following the mouse with the button up, which swallows the next click and the keys typed. Each
+// click is followed by a move of the mouse and a digit typed into 编辑框1, then the box is copied
+// with a click into it: all of it reaches the program only after the click, so the copy shows
+// that the program has seen the click, and the digit that no window manager took the keyboard.
+TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Mover mover(screen, x, client);
+    const Desk desk(screen, x, client);
+    desk.click("编辑框1");
+    struct Click {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+        const char* hold;     // seconds between press and release, for xdotool's sleep
+        Point slip;           // of the mouse before the release
+    } const clicks[] = {
+        {"标签11 at once", "标签11", {}, nullptr, {0, 0}},
+        {"标签11 held 20 ms", "标签11", {}, "0.02", {0, 0}},
+        {"标签11 held 50 ms", "标签11", {}, "0.05", {0, 0}},
+        {"the background at once", nullptr, {200, 450}, nullptr, {0, 0}},
+        {"the background held 20 ms", nullptr, {200, 450}, "0.02", {0, 0}},
+        {"the background held 50 ms", nullptr, {200, 450}, "0.05", {0, 0}},
+        {"标签24 slipping 3 px and released at once", "标签24", {}, nullptr, {3, 2}},
+        {"the background slipping 3 px and released at once", nullptr, {200, 450}, nullptr, {-3, 2}},
+    };
+    const Point start = mover.place();
+    char digit = '1';
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        const Point press = start + (c.control ? controlCentre(c.control) : c.point);
+        std::vector<std::string> input{"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"};
+        if (c.hold)
+            input.insert(input.end(), {"sleep", c.hold});
+        if (c.slip != Point{0, 0})
+            input.insert(input.end(), {"mousemove", std::to_string(press.x + c.slip.x), std::to_string(press.y + c.slip.y)});
+        input.insert(input.end(), {"mouseup", "1"});
+        mover.xdotool(input);
+        mover.moveTo(press + Point{40, 30});
+        mover.xdotool({"key", std::string(1, digit)});
+        EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
+        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
+        mover.moveTo(press + Point{-30, 20});
+        EXPECT_EQ(mover.strays(start, 300ms), std::nullopt) << "the window followed the mouse after the release";
+        EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
+        digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
+    }
+
+    // A real drag still moves the window, and the window manager lets go on the release.
+    const Point press = start + controlCentre("标签11"), travel{30, 20};
+    mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+    EXPECT_EQ(mover.follow(press + travel, start + travel), start + travel);
+    mover.xdotool({"mouseup", "1"});
+    EXPECT_EQ(mover.strays(start + travel, 300ms), std::nullopt);
+    closeAndExpectZero();
+}
+
+// tint2, a panel from Debian, alone on a bar at the bottom: one button for each window of the
+// desktop that does not skip the taskbar, filled with kTaskColour, which nothing else on the bar
+// has; a left click on a minimised window's button restores it.
+constexpr std::uint32_t kTaskColour = 0xc08040;
+constexpr const char* kPanelConfig = R"(panel_items = T
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_background_id = 1
+disable_transparency = 1
+autohide = 0
+wm_menu = 0
+rounded = 0
+border_width = 0
+background_color = #102030 100
+rounded = 0
+border_width = 0
+background_color = #c08040 100
+taskbar_mode = single_desktop
+taskbar_name = 0
+task_icon = 1
+task_text = 1
+task_tooltip = 0
+task_maximum_size = 200 30
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+task_font_color = #ffffff 100
+mouse_left = toggle_iconify
+)";
+
+// ICCCM's WM_STATE values.
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+
+// The panel's window, once tint2 has mapped it.
+std::optional<xcb_window_t> panelWindow(const Connection& x, Clock::time_point deadline) {
+    for (;;) {
+        for (const std::uint32_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
+            const auto name = x.property(window, "WM_NAME");
+            if (std::string(name.begin(), name.end()) == "tint2" && viewable(x, window))
+                return window;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// Where the panel shows task buttons: how many pixels, and the middle of the area they cover.
+struct TaskButtons {
+    int pixels = 0;
+    Point middle{0, 0};
+};
+
+TaskButtons taskButtons(const Connection& x, xcb_window_t panel) {
+    const Geometry bar = x.geometry(panel);
+    const auto image = x.pixels(panel, bar.width, bar.height);
+    TaskButtons found;
+    Point low{bar.width, bar.height}, high{-1, -1};
+    for (int y = 0; y < bar.height && !image.empty(); ++y)
+        for (int x0 = 0; x0 < bar.width; ++x0)
+            if (image[static_cast<std::size_t>(y * bar.width + x0)] == kTaskColour) {
+                ++found.pixels;
+                low = {std::min(low.x, x0), std::min(low.y, y)};
+                high = {std::max(high.x, x0), std::max(high.y, y)};
+            }
+    found.middle = {bar.x + (low.x + high.x) / 2, bar.y + (low.y + high.y) / 2};
+    return found;
+}
+
+// What a desktop sees of the window: WM_STATE, whether it skips the taskbar and is hidden, and
+// whether the panel shows a button.
+struct Seen {
+    std::uint32_t wmState = 0;
+    bool skipsTaskbar = false;
+    bool hidden = false;
+    bool viewable = false;
+    bool onPanel = false;
+    friend bool operator==(const Seen&, const Seen&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+        return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
+                   << (s.hidden ? ", hidden" : "") << (s.viewable ? ", viewable" : ", not viewable")
+                   << (s.onPanel ? ", a button on the panel" : ", no button on the panel");
+    }
+};
+
+Seen seen(const Connection& x, xcb_window_t client, xcb_window_t panel) {
+    const auto state = words(x.property(client, "WM_STATE"));
+    const auto states = words(x.property(client, "_NET_WM_STATE"));
+    auto has = [&](const char* name) { return std::find(states.begin(), states.end(), x.atom(name)) != states.end(); };
+    return {state.empty() ? 0 : state[0], has("_NET_WM_STATE_SKIP_TASKBAR"), has("_NET_WM_STATE_HIDDEN"),
+            viewable(x, client), taskButtons(x, panel).pixels > 0};
+}
+
+// Waits until the desktop sees the window as wanted, or 10 s pass; returns what it saw last.
+Seen waitToSee(const Connection& x, xcb_window_t client, xcb_window_t panel, const Seen& wanted) {
+    Seen now = seen(x, client, panel);
+    for (const auto deadline = Clock::now() + 10s; now != wanted && Clock::now() < deadline;) {
+        std::this_thread::sleep_for(10ms);
+        now = seen(x, client, panel);
+    }
+    return now;
+}
+
+// The window keeps off the taskbar while it is shown. Minimised, it must be on the panel, so
+// that a clerk can bring it back with the figures typed into it; restored, it leaves the panel.
+// Minimising asks the window manager as the frame's minimise box and pagers do (WM_CHANGE_STATE);
+// a restore comes from a panel as _NET_ACTIVE_WINDOW, sent here directly and by a click on the
+// panel's button.
+TEST_F(WindowManager, MinimisedTheWindowIsOnThePanelAndRestoredItLeavesIt) {
+    std::optional<Child> tint2;
+    xcb_window_t panel = 0;
+    ASSERT_NO_FATAL_FAILURE(start([&] {
+        const fs::path config = scratch.root() / "tint2rc";
+        std::ofstream(config) << kPanelConfig;
+        tint2.emplace(FEECALC_TINT2, scratch.environment(screen.display()),
+                      std::vector<std::string>{"-c", config.string()});
+        const auto found = panelWindow(x, Clock::now() + 20s);
+        ASSERT_TRUE(found.has_value()) << "tint2 showed no panel: " << tint2->wait(0ms).standardError;
+        panel = *found;
+    }));
+    const Seen shown{kNormalState, true, false, true, false};
+    const Seen minimised{kIconicState, false, true, false, true};
+    EXPECT_EQ(waitToSee(x, client, panel, shown), shown);
+    const Desk desk(screen, x, client);
+    desk.type("编辑框1", "42");
+    const Mover mover(screen, x, client);
+    const Point place = mover.place();
+
+    struct Restore {
+        const char* what;
+        bool clickOnPanel;
+    } const restores[] = {
+        {"restored by _NET_ACTIVE_WINDOW", false},
+        {"restored by a click on the panel's button", true},
+    };
+    for (const Restore& r : restores) {
+        SCOPED_TRACE(r.what);
+        x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
+        ASSERT_EQ(waitToSee(x, client, panel, minimised), minimised);
+        if (r.clickOnPanel) {
+            const Point button = taskButtons(x, panel).middle;
+            desk.xdotool({"mousemove", std::to_string(button.x), std::to_string(button.y), "click", "1"});
+        } else {
+            x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
+        }
+        ASSERT_EQ(waitToSee(x, client, panel, shown), shown);
+        // openbox draws the way back from the panel's button first.
+        EXPECT_EQ(mover.waitFor(place, Clock::now() + 5s), place) << "the window came back elsewhere";
+    }
+    EXPECT_EQ(desk.read("编辑框1"), "42") << "the figures typed before are lost, or the window takes no input";
+    closeAndExpectZero();
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "tests/desktop/x11_desk.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "ui/window/control_table.h"
+
+namespace feecalc::x11 {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+// The home comes first: programEnvironment sets its variable.
+constexpr Scratch::Folder kHomeAndRuntime[] = {{"home", "HOME"}, {"run", "XDG_RUNTIME_DIR"}};
+constexpr Scratch::Folder kEveryXdgFolder[] = {
+    {"home", "HOME"},
+    {"run", "XDG_RUNTIME_DIR"},
+    {"cache", "XDG_CACHE_HOME"},
+    {"config", "XDG_CONFIG_HOME"},
+    {"data", "XDG_DATA_HOME"},
+    {"state", "XDG_STATE_HOME"},
+    {"tmp", "TMPDIR"},
+};
+}  // namespace
+
+std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
+    std::vector<std::string> environment;
+    if (!display.empty())
+        environment.push_back("DISPLAY=" + display);
+    environment.insert(environment.end(), {"HOME=" + home, "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
+                                           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
+    return environment;
+}
+
+Scratch::Scratch(std::string_view prefix, Folders folders) {
+    if (folders == Folders::EveryXdgFolder)
+        folders_ = kEveryXdgFolder;
+    else
+        folders_ = kHomeAndRuntime;
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    root_ = mkdtemp(pattern.data());
+    if (folders == Folders::EveryXdgFolder)
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    for (const Folder& folder : folders_)
+        fs::create_directory(root_ / folder.name);
+    fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+Scratch::~Scratch() {
+    // Read-only folders must be writable again before what is in them can go.
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+        chmod(entry.path().c_str(), 0700);
+    fs::remove_all(root_);
+}
+
+std::vector<std::string> Scratch::environment(const std::string& display) const {
+    std::vector<std::string> environment = programEnvironment(display, home().string());
+    for (const Folder& folder : folders_.subspan(1))
+        environment.push_back(std::string(folder.variable) + "=" + (root_ / folder.name).string());
+    return environment;
+}
+
+std::vector<std::string> Scratch::leftBehind() const {
+    std::vector<std::string> files;
+    for (const Folder& folder : folders_)
+        for (const auto& entry : fs::recursive_directory_iterator(root_ / folder.name))
+            files.push_back(entry.path().string());
+    return files;
+}
+
+void Scratch::makeReadOnlyFor(uid_t uid) const {
+    for (const Folder& folder : folders_) {
+        const fs::path path = root_ / folder.name;
+        ASSERT_EQ(chown(path.c_str(), uid, uid), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0500), 0);
+    }
+}
+
+std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint32_t> result(bytes.size() / 4);
+    if (!result.empty())
+        std::memcpy(result.data(), bytes.data(), result.size() * 4);
+    return result;
+}
+
+void waitForPaint(const Connection& x, xcb_window_t window, Clock::time_point deadline) {
+    while (x.pixel(window, 2, 2) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+}
+
+std::optional<xcb_window_t> paintedWindow(Connection& x) {
+    const auto window = x.waitForMappedWindow(Clock::now() + 30s);
+    if (window)
+        waitForPaint(x, *window, Clock::now() + 10s);
+    return window;
+}
+
+void expectEndedWithZero(const Exit& exit) {
+    EXPECT_FALSE(exit.timedOut);
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.code, 0) << exit.standardError;
+}
+
+Point controlCentre(std::string_view name) {
+    for (const feecalc::ui::ControlRow& row : feecalc::ui::kControlTable)
+        if (row.name == name)
+            return {row.left + row.width / 2, row.top + row.height / 2};
+    ADD_FAILURE() << "no control " << name;
+    return {0, 0};
+}
+
+void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
+    Child tool(FEECALC_XDOTOOL, {"DISPLAY=" + display}, arguments);
+    const Exit exit = tool.wait(30s);
+    ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
+}
+
+Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window)
+    : display_(screen.display()), x_(x), place_(topLeft(x.geometry(window))) {}
+
+void Desk::xdotool(const std::vector<std::string>& arguments) const { x11::xdotool(display_, arguments); }
+
+void Desk::click(std::string_view name) const {
+    const Point point = centreOf(name);
+    xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+}
+
+void Desk::type(std::string_view name, const std::string& text) const {
+    click(name);
+    xdotool({"type", "--delay", "5", text});
+}
+
+std::string Desk::read(std::string_view name) const {
+    x_.takeClipboard();
+    click(name);
+    xdotool({"key", "ctrl+a", "ctrl+c"});
+    const auto text = x_.clipboardText(Clock::now() + 10s);
+    EXPECT_TRUE(text.has_value()) << "nothing was copied from " << name;
+    return text.value_or("(nothing)");
+}
+
+}  // namespace feecalc::x11

@@ -1,0 +1,116 @@
+// What the tests of the real program on a virtual X server share: folders of the program's own
+// with the environment it starts in, waiting for its window to paint, the checks of a clean end,
+// and real X input (xdotool) aimed at the controls by the control table, with boxes read back
+// through the X clipboard. Failures are reported to GoogleTest.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <xcb/xcb.h>
+
+#include "tests/desktop/x11_session.h"
+
+namespace feecalc::x11 {
+
+using Clock = std::chrono::steady_clock;
+
+// The environment of every start of the program here: its display (left unset when empty) and
+// home, only the system's programs on PATH, the C locale in UTF-8, and a session bus address where
+// nothing answers, so that no bus of a session outside the test is reached.
+std::vector<std::string> programEnvironment(const std::string& display, const std::string& home);
+
+// A folder of the test's own under the temporary folder, named from prefix, holding the program's
+// home and runtime folder (mode 0700, as Qt asks of it); with EveryXdgFolder also its cache,
+// configuration, data, state and temporary folders, and the root open to others so that a program
+// run as another user (makeReadOnlyFor) reaches them. Removed with all it holds when destroyed.
+class Scratch {
+public:
+    enum class Folders { HomeAndRuntime, EveryXdgFolder };
+    struct Folder {
+        const char* name;
+        const char* variable;  // the environment variable that points the program at it
+    };
+
+    explicit Scratch(std::string_view prefix, Folders folders = Folders::HomeAndRuntime);
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path home() const { return root_ / "home"; }
+    std::filesystem::path runtime() const { return root_ / "run"; }
+
+    // programEnvironment with each folder's variable pointing at it.
+    std::vector<std::string> environment(const std::string& display = "") const;
+    // Everything found under the folders, to see that the program wrote nothing.
+    std::vector<std::string> leftBehind() const;
+    // Gives every folder to uid and makes it read-only: r-x for its owner, nothing for others.
+    void makeReadOnlyFor(uid_t uid) const;
+
+private:
+    std::filesystem::path root_;
+    std::span<const Folder> folders_;
+};
+
+// The 32-bit items of a property's raw bytes.
+std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes);
+
+// Waits until the window has painted, its top-left pixel no longer the black of the bare screen,
+// or the deadline passes.
+void waitForPaint(const Connection& x, xcb_window_t window, Clock::time_point deadline);
+// The next window mapped on the root within 30 s, once it has painted or 10 s have passed.
+std::optional<xcb_window_t> paintedWindow(Connection& x);
+
+// Checks that the program ended by itself with 0, not by a signal nor killed for taking too long.
+void expectEndedWithZero(const Exit& exit);
+
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend std::ostream& operator<<(std::ostream& out, Point p) { return out << '(' << p.x << ", " << p.y << ')'; }
+};
+
+inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
+
+// The centre of a control of the control table, named as there, in its window's coordinates.
+Point controlCentre(std::string_view name);
+
+// Runs xdotool with the arguments on the display and waits for it to succeed.
+void xdotool(const std::string& display, const std::vector<std::string>& arguments);
+
+// Real X input on one display, aimed at the controls of a window from where that window was when
+// the desk was set up. A box is read as a clerk copies it: a click into it, Ctrl+A, Ctrl+C, and
+// the X clipboard.
+class Desk {
+public:
+    Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window);
+
+    void xdotool(const std::vector<std::string>& arguments) const;
+    // The window's top-left on the screen.
+    Point place() const { return place_; }
+    // The centre of a control on the screen.
+    Point centreOf(std::string_view name) const { return place_ + controlCentre(name); }
+    void click(std::string_view name) const;
+    // Clicks into the box and types the text.
+    void type(std::string_view name, const std::string& text) const;
+    // The text of a box that is not empty, copied through the clipboard.
+    std::string read(std::string_view name) const;
+
+private:
+    std::string display_;
+    Connection& x_;
+    Point place_;
+};
+
+}  // namespace feecalc::x11

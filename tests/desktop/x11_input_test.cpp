@@ -1,0 +1,102 @@
+// The real calculator on a virtual X server, driven by real X input (xdotool): clicks at the
+// controls' places, typed keys, Tab, Shift+Tab, the space bar and Esc. The results are read back
+// as a clerk would copy them: a click into the box, Ctrl+A, Ctrl+C, and the X clipboard.
+// The program is the one built here, or the command given after the test's own options, so that
+// the same input checks a packaged program: an installed one, one in a chroot or one under qemu.
+// Usage: x11_input_tests [GTEST_OPTIONS] [PROGRAM [ARGUMENT...]]
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/desktop/x11_desk.h"
+#include "tests/desktop/x11_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace feecalc::x11;
+
+// The command that starts the calculator; its program is named by an absolute path, not looked up.
+std::vector<std::string> command{FEECALC_PROGRAM};
+
+struct Expected {
+    const char* box;
+    const char* text;
+};
+
+TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
+    VirtualScreen screen(1024, 768);
+    Connection x(screen.display());
+    const char* home = std::getenv("TMPDIR");
+    Child program(command.front(), programEnvironment(screen.display(), home ? home : "/tmp"),
+                  {command.begin() + 1, command.end()});
+    const auto window = paintedWindow(x);
+    ASSERT_TRUE(window.has_value()) << "no window was mapped";
+    const Desk input(screen, x, *window);
+
+    // Step 1: example A. The inputs by clicks, typing and Tab along the keyboard order.
+    input.type("编辑框9", "320000");
+    input.xdotool({"key", "Tab", "type", "300000"});
+    input.xdotool({"key", "Tab", "type", "200000"});
+    input.type("编辑框16", "30");
+    input.xdotool({"key", "Tab", "type", "90"});
+    for (const char* option : {"选择框3", "选择框2", "选择框7", "单选框1", "按钮1"})
+        input.click(option);
+    const Expected exampleA[] = {
+        {"编辑框1", "4500"}, {"编辑框4", "20000"},  {"编辑框3", "16950"},  {"编辑框2", "2700"},
+        {"编辑框8", "540"},  {"编辑框7", "900"},    {"编辑框6", "3200"},   {"编辑框15", "120000"},
+        {"编辑框13", "2400"}, {"编辑框5", "1200"},  {"编辑框12", "600"},   {"编辑框14", "52990"},
+    };
+    for (const Expected& e : exampleA)
+        EXPECT_EQ(input.read(e.box), e.text) << "example A, " << e.box;
+
+    // Step 2: example B. Each new option clears its partner; the Calculate button is reached from
+    // 单选框2 with eleven presses of Shift+Tab and pressed with the space bar.
+    for (const char* option : {"选择框4", "选择框1", "选择框8", "单选框2"})
+        input.click(option);
+    input.xdotool({"key", "--repeat", "11", "shift+Tab", "key", "space"});
+    const Expected exampleB[] = {
+        {"编辑框1", "9000"}, {"编辑框4", "6000"},  {"编辑框2", "2700"},   {"编辑框8", "540"},
+        {"编辑框7", "900"},  {"编辑框6", "3200"},  {"编辑框15", "180000"}, {"编辑框13", "3600"},
+        {"编辑框5", "1800"}, {"编辑框12", "900"},  {"编辑框14", "28640"},
+    };
+    for (const Expected& e : exampleB)
+        EXPECT_EQ(input.read(e.box), e.text) << "example B, " << e.box;
+    // 编辑框3 is hidden under 是; 否 shows it again with the 0 written into it.
+    input.click("选择框7");
+    EXPECT_EQ(input.read("编辑框3"), "0") << "example B, 编辑框3";
+
+    // Step 3: a drag on the caption 成交价格 moves the window without a window manager.
+    const auto from = input.centreOf("标签11");
+    const int toX = from.x + 40, toY = from.y + 25;
+    input.xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1", "mousemove",
+                   std::to_string(toX - 20), std::to_string(toY - 10), "mousemove", std::to_string(toX),
+                   std::to_string(toY), "mouseup", "1"});
+    // The window follows each move in turn: wait for the last place, not the first change.
+    const auto moved = Clock::now() + 10s;
+    auto arrived = [&] {
+        const auto now = x.geometry(*window);
+        return now.x == input.place().x + 40 && now.y == input.place().y + 25;
+    };
+    while (!arrived() && Clock::now() < moved)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(x.geometry(*window).x, input.place().x + 40);
+    EXPECT_EQ(x.geometry(*window).y, input.place().y + 25);
+
+    // Step 4: Esc closes the window and the program ends with 0.
+    input.xdotool({"key", "Escape"});
+    expectEndedWithZero(program.wait(20s));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        command.assign(argv + 1, argv + argc);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,66 @@
+// Running the real calculator on a virtual X server: the server itself and the program as a child
+// process; an X connection that looks at the program's window the way a desktop would comes with
+// them (tools/x11_connection.h). Shared by the program tests and the start-up benchmark.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/x11_connection.h"
+
+namespace feecalc::x11 {
+
+// An Xvfb server on a display number it picks itself (-displayfd), so that several can run at
+// once. Stopped when destroyed. Throws std::runtime_error when it cannot start.
+class VirtualScreen {
+public:
+    // Whether the server starts afresh each time its last client leaves, as Xvfb and most X
+    // servers do by default, or never (-noreset).
+    enum class Reset { Never, WhenLastClientLeaves };
+
+    VirtualScreen(int width, int height, Reset reset = Reset::Never);
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct Exit {
+    bool exited = false;   // ended by exit(), not by a signal
+    int code = -1;         // exit code when exited
+    int signal = 0;        // the signal that ended it otherwise
+    bool timedOut = false; // killed because it did not end in time
+    std::string standardError;
+    long peakResidentKb = 0;
+};
+
+// A child process with its own environment (only the variables given) and its standard error
+// captured. Killed when destroyed if it is still running.
+class Child {
+public:
+    Child(const std::string& program, const std::vector<std::string>& environment,
+          const std::vector<std::string>& arguments = {});
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits up to timeout for the process to end, without reaping it: wait still gives its exit.
+    bool endsWithin(std::chrono::milliseconds timeout) const;
+    // Waits for the end of the process, killing it after timeout.
+    Exit wait(std::chrono::milliseconds timeout);
+
+private:
+    pid_t pid_ = -1;
+    int errorPipe_ = -1;
+};
+
+}  // namespace feecalc::x11

@@ -1,0 +1,33 @@
+// The calculator's start and end: one window, exit code 0 when it is closed, 255 after a
+// fatal error, 255 with one line on stderr when no display can be opened or memory runs out before
+// the toolkit is up.
+#include <cstdio>
+#include <new>
+
+#include "ui/app/application.h"
+#include "ui/app/startup.h"
+#include "ui/desktop/display_check.h"
+#include "ui/desktop/runtime_folder.h"
+
+namespace {
+int run(int argc, char** argv) {
+    feecalc::ui::choosePlatform();
+    feecalc::ui::watchStartUp();
+    try {
+        feecalc::ui::Application app(argc, argv);
+        feecalc::ui::stopWatchingStartUp();
+        return feecalc::ui::runCalculator();
+    } catch (const std::bad_alloc&) {
+        // Without the toolkit no box can be shown.
+        std::fprintf(stderr, "out of memory: the calculator cannot start\n");
+        return feecalc::ui::kFatalExitCode;
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    feecalc::ui::usePrivateRuntimeFolderIfNeeded();
+    const int code = run(argc, argv);
+    feecalc::ui::removePrivateRuntimeFolder();
+    return code;
+}

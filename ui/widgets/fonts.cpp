@@ -1,0 +1,38 @@
+#include "ui/widgets/fonts.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace feecalc::ui {
+
+namespace {
+QStringList familiesOf(Face face) {
+    if (face == Face::Hei)
+        return {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
+                QStringLiteral("Noto Sans CJK SC")};
+    return {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
+            QStringLiteral("Noto Serif CJK SC")};
+}
+}  // namespace
+
+QFont controlFont(const FontSpec& spec) {
+    QFont font;
+    font.setFamilies(familiesOf(spec.face));
+    font.setPixelSize(spec.face == Face::Gui ? kGuiFontHeight : spec.height);
+    font.setWeight(static_cast<QFont::Weight>(spec.weight));
+    // Set whatever the face, so that a control's own font never inherits the default GUI font's.
+    if (spec.face == Face::Gui) {
+        font.setStyleStrategy(QFont::NoAntialias);
+    } else {
+        // Captions are fixed texts whose every glyph the face holds: no fallback faces to look
+        // up, and outlines drawn as designed without running the face's hinting program at each
+        // size. Both save start-up time and change no pixel.
+        font.setStyleStrategy(QFont::NoFontMerging);
+        font.setHintingPreference(QFont::PreferNoHinting);
+    }
+    return font;
+}
+
+void useDefaultGuiFont() { QApplication::setFont(controlFont(kGuiFont)); }
+
+}  // namespace feecalc::ui

@@ -1,0 +1,68 @@
+// What a screen reader says for the window, its boxes, options and separator bars: each box and
+// option takes the caption that stands beside it on screen, as data, one row per control.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ui/window/control_table.h"
+
+namespace feecalc::ui {
+
+class MainWindow;
+
+// One control and the labels a screen reader reads for it. The name is the text of the caption
+// labels, each trimmed, joined by a space; the description is the text of the description labels
+// joined the same way. No caption label keeps the control's own text as its name (the button
+// "计算"); no description label leaves the description empty.
+struct AccessibleRow {
+    std::string_view control;
+    std::string_view caption[2];      // "" where there is no second label
+    std::string_view description[2];  // the unit of an input, the heading "计算结果" of a result,
+                                      // the question an option answers
+};
+
+// The seventeen edit boxes, the eight options and the button.
+extern const std::span<const AccessibleRow> kAccessibleNames;
+
+// A separator bar and the edge of the results frame it is, in words.
+struct SeparatorName {
+    std::string_view control;
+    std::string_view name;
+};
+
+// The four separator bars.
+extern const std::span<const SeparatorName> kSeparatorNames;
+
+// Returns a description of the first row of rows that names a control missing from controls, or
+// a caption or description that is not a label of controls, or of the first separator name that
+// is not given to a separator bar of controls; nothing when every name is found.
+//   accessibleNameProblem(kAccessibleNames, kSeparatorNames, kControlTable)  -> nothing
+//   accessibleNameProblem({{"编辑框9", {"编辑框10"}}}, {}, controls)          -> "编辑框10 is no label"
+std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,
+                                                 std::span<const SeparatorName> separators,
+                                                 std::span<const ControlRow> controls);
+
+// Makes Qt report the calculator's own kinds of widget as what they are: the loan options as radio
+// buttons, the separator bars as separators, the window as a frame (Qt would say check box, filler,
+// filler). Qt keeps the first accessible object it makes for a widget, and Qt 6.8 makes the
+// window's as soon as its title is set, so this runs before the first widget exists: the
+// application object calls it. Calling it again changes nothing.
+void installAccessibleFactory();
+
+// Gives the controls of window their accessible names and descriptions from the texts of the
+// labels each row names, and makes each caption label the buddy of its control, which a screen
+// reader sees as a labelled-by relation. Requires accessibleNameProblem(rows, separators, the
+// rows the window was built from) to be nothing; a control or label the window does not have
+// ends the program. The separator bars are named by separators; the window is named by its title
+// without the carriage return and line feed that end it.
+//   编辑框9  -> name "成交价格", description "元"
+//   编辑框14 -> name "费用 约合", description "计算结果"
+//   选择框1  -> name "全额 2%", description "个税征收比例"
+//   单选框1  -> name "贷40%", description ""
+void applyAccessibleNames(MainWindow& window, std::span<const AccessibleRow> rows,
+                          std::span<const SeparatorName> separators);
+
+}  // namespace feecalc::ui

@@ -1,0 +1,20 @@
+// Moving the calculator window by its background and its labels, as by its title bar.
+#pragma once
+
+#include <span>
+
+#include "ui/window/control_table.h"
+
+namespace feecalc::ui {
+
+class MainWindow;
+
+// A left press on the window's own background or on a label of rows (Kind::Label; transparent
+// labels and every other control keep their usual handling) moves the window until the button is
+// released; the label sees nothing of the press. The move starts once the mouse moves with the
+// button still down, so a click moves nothing. The platform's own move is asked for first
+// (QWindow::startSystemMove); where it refuses, as without a window manager or offscreen, the
+// window follows the mouse itself.
+void installWindowDrag(MainWindow& window, std::span<const ControlRow> rows);
+
+}  // namespace feecalc::ui
