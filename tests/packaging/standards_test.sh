@@ -56,9 +56,9 @@ while IFS= read -r producer; do
     grep -Eq -- " $recorded( |\$)" <<<"$producer" || fail "compiled without $flag: $producer"
 done < <(sort -u <<<"$producers")
 
-# The linker marks a program only when every object it links is marked, start files included; those
-# of Debian 12's C library are not, so there an empty program built with the flag is not marked
-# either, and neither can this program be.
+# The linker marks a program only when every object it links is marked, start files included. The
+# C library's (crti.o and the like) are not marked on Debian 12 or 13, so there an empty program
+# built with the flag is not marked either, and neither can this program be.
 probe=$scratch/probe
 compiler=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)-g++
 echo 'int main() {}' | "$compiler" -x c++ "$flag" - -o "$probe" || fail "$compiler cannot build an empty program"
