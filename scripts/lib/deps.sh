@@ -17,11 +17,14 @@ install_missing() {
 
 # Installs with apt-get what debian/control says the package needs to build for ARCH (this
 # machine's when not given): for another architecture first that architecture's packages and its
-# cross compilers. Run from the source's root.
+# cross compilers, and not what only the tests need (build profile nocheck), as a cross build runs
+# none. Run from the source's root.
 # Usage: install_build_depends [ARCH]
 install_build_depends() {
     local arch=${1:-$(dpkg --print-architecture)}
-    dpkg-checkbuilddeps -a "$arch" 2>/dev/null && return 0
+    local profiles=()
+    [ "$arch" = "$(dpkg --print-architecture)" ] || profiles=(-P nocheck)
+    dpkg-checkbuilddeps -a "$arch" "${profiles[@]}" 2>/dev/null && return 0
     echo "installing what the $arch package needs to build"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -34,7 +37,7 @@ install_build_depends() {
     else
         "${apt[@]}" update -qq
     fi
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" build-dep -y -qq -a "$arch" ./ >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" build-dep -y -qq -a "$arch" "${profiles[@]}" ./ >/dev/null
 }
 
 # What compiling the program needs.
