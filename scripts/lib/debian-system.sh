@@ -53,6 +53,9 @@ bare_debian_system() {
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod +x "$root/usr/sbin/policy-rc.d"
     echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/feecalc-scratch-system"
+    # A mirror may serve testing from a snapshot whose Release file has passed its Valid-Until
+    # date; apt would then refuse every index of it.
+    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99feecalc-scratch-system"
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
