@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "ui/widgets/font_spec.h"
+#include "ui/widgets/font_choice.h"
 
 namespace feecalc::ui {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/widgets/font_spec.h"
+#include "ui/widgets/font_choice.h"
 
 namespace feecalc::ui {
 
