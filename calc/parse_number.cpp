@@ -1,15 +1,16 @@
 // parseNumber: fold full-width forms, scan a decimal number, convert it to the nearest double.
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 
+#include "calc/detail/ascii.h"
 #include "calc/detail/big_unsigned.h"
-#include "calc/detail/extended.h"
+#include "calc/detail/double_bits.h"
 #include "calc/detail/powers.h"
+#include "calc/detail/rounding.h"
 #include "calc/numbers.h"
 
 namespace feecalc {
@@ -117,14 +118,6 @@ private:
     bool* foreign_;
 };
 
-int bitWidth(u128 value) {
-    auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // A scanned number: digits times 10^exponent, at most 24 significant digits, count of them.
 // Trailing zeros stay: beyond the exponent limits the value is infinite or zero with them or
 // without.
@@ -184,7 +177,7 @@ template <class Text>
 bool scanNumber(Text& text, Decimal& out) {
     DigitCollector collector;
     bool anyDigit = false;
-    for (char c = text.peek(); isDigit(c); c = text.peek()) {
+    for (char c = text.peek(); detail::isDigit(c); c = text.peek()) {
         anyDigit = true;
         collector.take(static_cast<unsigned>(c - '0'), false);
         text.advance();
@@ -192,10 +185,10 @@ bool scanNumber(Text& text, Decimal& out) {
     if (text.peek() == '.') {
         Text afterPoint = text;
         afterPoint.advance();
-        if (!anyDigit && !isDigit(afterPoint.peek())) return false;  // "." alone is no mantissa
+        if (!anyDigit && !detail::isDigit(afterPoint.peek())) return false;  // "." alone is no mantissa
         anyDigit = true;
         text = afterPoint;
-        for (char c = text.peek(); isDigit(c); c = text.peek()) {
+        for (char c = text.peek(); detail::isDigit(c); c = text.peek()) {
             collector.take(static_cast<unsigned>(c - '0'), true);
             text.advance();
         }
@@ -213,9 +206,9 @@ bool scanNumber(Text& text, Decimal& out) {
             negative = look.peek() == '-';
             look.advance();
         }
-        if (isDigit(look.peek())) {
+        if (detail::isDigit(look.peek())) {
             std::int64_t value = 0;
-            while (isDigit(look.peek())) {
+            while (detail::isDigit(look.peek())) {
                 value = std::min(value * 10 + (look.peek() - '0'), kExponentCap);
                 look.advance();
             }
@@ -228,31 +221,11 @@ bool scanNumber(Text& text, Decimal& out) {
     return true;
 }
 
-// Returns mantissa * 2^exp2 exactly, or infinity beyond the largest double. Requires
-// -1074 <= exp2 <= 1023 and no more bits in mantissa than a double keeps at that scale (one more
-// when a rounding carried into a power of two).
-double scaleByPowerOf2(std::uint64_t mantissa, int exp2) {
-    assert(exp2 >= -1074 && exp2 <= 1023);
-    auto power = exp2 >= -1022 ? static_cast<std::uint64_t>(exp2 + 1023) << 52 : std::uint64_t{1} << (exp2 + 1074);
-    return static_cast<double>(mantissa) * std::bit_cast<double>(power);
-}
-
 // Returns (q + f) * 2^exp2 rounded to the nearest double, where 0 <= f < 1 and f > 0 exactly when
-// sticky; a value exactly halfway between two doubles takes the smaller magnitude. Requires
-// q < 2^126, and q >= 2^54 whenever sticky is set, so that the halfway bit lies within q.
+// sticky; a value exactly halfway between two doubles takes the smaller magnitude. Requires q != 0,
+// and q >= 2^54 whenever sticky is set, so that the halfway bit lies within q.
 double roundScaled(u128 q, bool sticky, int exp2) {
-    int width = bitWidth(q);
-    int leading = width - 1 + exp2;  // binary exponent of the leading bit
-    if (leading > 1023) return std::numeric_limits<double>::infinity();
-    int keep = leading >= -1022 ? 53 : leading + 1075;  // bits of weight 2^-1074 and above
-    if (keep < 0) return 0.0;
-    int drop = width - keep;
-    if (drop <= 0) return scaleByPowerOf2(static_cast<std::uint64_t>(q), exp2);
-    u128 mantissa = q >> drop;
-    u128 rest = q & ((u128{1} << drop) - 1);
-    u128 half = u128{1} << (drop - 1);
-    if (rest > half || (rest == half && sticky)) ++mantissa;
-    return scaleByPowerOf2(static_cast<std::uint64_t>(mantissa), drop + exp2);
+    return std::bit_cast<double>(detail::roundToBinary(detail::kBinary64, q, sticky, exp2, detail::Tie::Down));
 }
 
 // Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude;
@@ -262,7 +235,7 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
     if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
-    // Integer values that fit 128 bits: round the integer itself.
+    // Integer values that fit 128 bits: round the integer itself; below 2^53 it converts exactly.
     if (exponent >= 0 && exponent <= 19 && digits.high() == 0) {
         u128 value = digits * detail::kPowersOf10[exponent];
         if (value < (u128{1} << 53)) return static_cast<double>(static_cast<std::uint64_t>(value));
@@ -306,7 +279,7 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
 // Reads the whole text: white space, a sign, then the texts of infinities and NaNs or a number.
 template <class Text>
 double parseText(Text text) {
-    while (isSpace(text.peek())) text.advance();
+    while (detail::isSpace(text.peek())) text.advance();
     bool negative = false;
     if (text.peek() == '+' || text.peek() == '-') {
         negative = text.peek() == '-';

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <limits>
 
-namespace feecalc {
+#include "calc/detail/ascii.h"
 
-namespace {
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
+namespace feecalc {
 
 std::string wholeNumberText(std::string_view text) {
     auto c = text.begin();
-    while (c != text.end() && isSpace(*c))
+    while (c != text.end() && detail::isSpace(*c))
         ++c;
     bool negative = false;
     if (c != text.end() && (*c == '-' || *c == '+'))
@@ -22,7 +19,7 @@ std::string wholeNumberText(std::string_view text) {
     // so the reading may stop growing at 2^40, where ten times it cannot overflow.
     constexpr std::int64_t kCeiling = std::int64_t{1} << 40;
     std::int64_t magnitude = 0;
-    for (; c != text.end() && isDigit(*c); ++c)
+    for (; c != text.end() && detail::isDigit(*c); ++c)
         magnitude = std::min(kCeiling, magnitude * 10 + (*c - '0'));
     constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
