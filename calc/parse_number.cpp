@@ -228,12 +228,23 @@ double roundScaled(u128 q, bool sticky, int exp2) {
     return std::bit_cast<double>(detail::roundToBinary(detail::kBinary64, q, sticky, exp2, detail::Tie::Down));
 }
 
+// Whether the floating-point unit rounds to nearest now, as a caller may have set another mode;
+// the one-division fast path gives the nearest double only then. The volatile keeps the compiler
+// from working the sums out under its own assumption of the default mode. After fast_float's
+// rounds_to_nearest.
+bool roundsToNearest() {
+    static volatile float smallest = std::numeric_limits<float>::min();
+    const float tiny = smallest;
+    return tiny + 1.0f == 1.0f - tiny;
+}
+
 // Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude;
 // count is the number of decimal digits of digits. Requires digits != 0 and |exponent| <= 5200.
 double nearestDouble(u128 digits, int count, std::int64_t exponent) {
-    // Digits and a power of ten that doubles hold exactly: one correctly rounded division. A
-    // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
-    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
+    // Digits and a power of ten that doubles hold exactly: one division, rounded to nearest by the
+    // hardware when it rounds so. A halfway quotient would be a dyadic number of 54 bits, which
+    // these operands cannot make.
+    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53) && roundsToNearest())
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
     // Integer values that fit 128 bits: round the integer itself; below 2^53 it converts exactly.
     if (exponent >= 0 && exponent <= 19 && digits.high() == 0) {
@@ -286,7 +297,7 @@ double parseText(Text text) {
         text.advance();
     }
 
-    // The texts formatNumber writes for infinities and NaNs read back as what they show.
+    // An infinity's text reads back as that infinity; every NaN's text as the default NaN.
     if (text.peek() == '1' && text.continuesWith("1.#")) {
         if (text.continuesWith("1.#INF"))
             return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
