@@ -206,8 +206,8 @@ TEST(CalculateFees, MortgageFeesUseTheLoanAmountAsShown) {
     });
 }
 
-// Values beyond the double range pass through as infinities and NaNs, and their texts read back
-// as what they show.
+// Values beyond the double range pass through as infinities and NaNs; an infinity's text reads
+// back as that infinity, and a NaN's text as the default NaN, shown as "-1.#IND".
 TEST(CalculateFees, OverflowShowsInfinitiesAndNaNs) {
     runPresses({
         {"area of 1e308", {{kFloorArea, "1e308"}}, {},
