@@ -17,6 +17,8 @@ namespace feecalc {
 namespace {
 
 using detail::BigUnsigned;
+using detail::isDigit;
+using detail::isSpace;
 using detail::u128;
 
 constexpr int kKeptDigits = 24;
@@ -177,7 +179,7 @@ template <class Text>
 bool scanNumber(Text& text, Decimal& out) {
     DigitCollector collector;
     bool anyDigit = false;
-    for (char c = text.peek(); detail::isDigit(c); c = text.peek()) {
+    for (char c = text.peek(); isDigit(c); c = text.peek()) {
         anyDigit = true;
         collector.take(static_cast<unsigned>(c - '0'), false);
         text.advance();
@@ -185,10 +187,10 @@ bool scanNumber(Text& text, Decimal& out) {
     if (text.peek() == '.') {
         Text afterPoint = text;
         afterPoint.advance();
-        if (!anyDigit && !detail::isDigit(afterPoint.peek())) return false;  // "." alone is no mantissa
+        if (!anyDigit && !isDigit(afterPoint.peek())) return false;  // "." alone is no mantissa
         anyDigit = true;
         text = afterPoint;
-        for (char c = text.peek(); detail::isDigit(c); c = text.peek()) {
+        for (char c = text.peek(); isDigit(c); c = text.peek()) {
             collector.take(static_cast<unsigned>(c - '0'), true);
             text.advance();
         }
@@ -206,9 +208,9 @@ bool scanNumber(Text& text, Decimal& out) {
             negative = look.peek() == '-';
             look.advance();
         }
-        if (detail::isDigit(look.peek())) {
+        if (isDigit(look.peek())) {
             std::int64_t value = 0;
-            while (detail::isDigit(look.peek())) {
+            while (isDigit(look.peek())) {
                 value = std::min(value * 10 + (look.peek() - '0'), kExponentCap);
                 look.advance();
             }
@@ -290,7 +292,7 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
 // Reads the whole text: white space, a sign, then the texts of infinities and NaNs or a number.
 template <class Text>
 double parseText(Text text) {
-    while (detail::isSpace(text.peek())) text.advance();
+    while (isSpace(text.peek())) text.advance();
     bool negative = false;
     if (text.peek() == '+' || text.peek() == '-') {
         negative = text.peek() == '-';

@@ -8,9 +8,12 @@
 
 namespace feecalc {
 
+using detail::isDigit;
+using detail::isSpace;
+
 std::string wholeNumberText(std::string_view text) {
     auto c = text.begin();
-    while (c != text.end() && detail::isSpace(*c))
+    while (c != text.end() && isSpace(*c))
         ++c;
     bool negative = false;
     if (c != text.end() && (*c == '-' || *c == '+'))
@@ -19,7 +22,7 @@ std::string wholeNumberText(std::string_view text) {
     // so the reading may stop growing at 2^40, where ten times it cannot overflow.
     constexpr std::int64_t kCeiling = std::int64_t{1} << 40;
     std::int64_t magnitude = 0;
-    for (; c != text.end() && detail::isDigit(*c); ++c)
+    for (; c != text.end() && isDigit(*c); ++c)
         magnitude = std::min(kCeiling, magnitude * 10 + (*c - '0'));
     constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
