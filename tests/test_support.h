@@ -12,15 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/detail/double_bits.h"
 #include "calc/fee_boxes.h"
 
 namespace feecalc::testing {
 
-inline constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
+using detail::defaultNan;
+using detail::kDefaultNanBits;
 
 inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 inline double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-inline double defaultNan() { return fromBits(kDefaultNanBits); }
 
 // Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the decimal of 17
 // significant digits, trailing zeros dropped, which reads back exactly.
