@@ -13,6 +13,7 @@
 
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
+#include "ui/window/window_title.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
 
     // Step 2: what the window tells a desktop.
     const auto title = x.property(*window, "_NET_WM_NAME");
-    EXPECT_EQ(std::string(title.begin(), title.end()), "二手房过户税费计算器（岫澜专用）\r\n");
+    EXPECT_EQ(std::string(title.begin(), title.end()), feecalc::ui::kWindowTitle);
 
     const auto states = words(x.property(*window, "_NET_WM_STATE"));
     EXPECT_NE(std::find(states.begin(), states.end(), x.atom("_NET_WM_STATE_SKIP_TASKBAR")), states.end());

@@ -11,6 +11,7 @@
 #include "ui/widgets/loan_radio_button.h"
 #include "ui/widgets/separator_bar.h"
 #include "ui/window/main_window.h"
+#include "ui/window/qt_text.h"
 
 namespace feecalc::ui {
 
@@ -54,8 +55,6 @@ constexpr std::array kSeparatorTable = {
     SeparatorName{"分隔条1", "计算结果框左边"},
     SeparatorName{"分隔条5", "计算结果框右边"},
 };
-
-QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 [[noreturn]] void missingControl(std::string_view name) {
     qFatal("no label or control named %.*s for a screen reader", static_cast<int>(name.size()), name.data());

@@ -19,8 +19,10 @@
 #include "ui/widgets/whole_number_box.h"
 #include "ui/window/accessible_names.h"
 #include "ui/window/handlers.h"
+#include "ui/window/qt_text.h"
 #include "ui/window/window_drag.h"
 #include "ui/window/window_keys.h"
+#include "ui/window/window_title.h"
 
 namespace feecalc::ui {
 
@@ -28,10 +30,6 @@ namespace {
 QColor qtColour(Colour colour) {
     const Rgb rgb = rgbOf(colour);
     return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Labels, check boxes and radio buttons sit on the button face like the window itself.
@@ -79,7 +77,7 @@ QPoint windowPlace(const QRect& screen) {
 MainWindow::MainWindow(const WindowDescription& description) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowTitle(qtText(kWindowTitle));
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
     paintOnButtonFace(*this);

@@ -19,9 +19,6 @@ class QLineEdit;
 
 namespace feecalc::ui {
 
-// The window's title; the carriage return and line feed belong to it.
-inline constexpr char kWindowTitle[] = "二手房过户税费计算器（岫澜专用）\r\n";
-
 // The outer size the window's place is worked out for: the client area with a dialog frame.
 inline constexpr int kOuterWidth = 551;
 inline constexpr int kOuterHeight = 537;
