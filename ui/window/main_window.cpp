@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "calc/fee_boxes.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/loan_radio_button.h"
 #include "ui/widgets/press_focus.h"
@@ -105,7 +106,7 @@ MainWindow::MainWindow(const WindowDescription& description) {
     // window's keys only Tab, Shift+Tab, Esc and the arrows, dragging only the left button on
     // labels and the background.
     connectHandlers(*this, description.handlers);
-    if (QLineEdit* deedTax = box("编辑框1"))
+    if (QLineEdit* deedTax = box(names::kDeedTax))
         makeWholeNumberBox(*deedTax);
     installWindowKeys(*this, rows);
     installWindowDrag(*this, rows);

@@ -35,8 +35,9 @@ public:
     // Builds the window description describes, which must pass descriptionProblem: every control
     // in its initial state (boxes empty, options unchecked, all visible and enabled), its handlers
     // bound and its accessible names given. The window is fixed at 544 x 512, placed by
-    // windowPlace on the primary screen and not yet shown. "编辑框1" takes whole numbers only, and
-    // the window's keys and dragging are in place. The window keeps nothing of description.
+    // windowPlace on the primary screen and not yet shown. The deed-tax box (names::kDeedTax) takes
+    // whole numbers only, and the window's keys and dragging are in place. The window keeps nothing
+    // of description.
     explicit MainWindow(const WindowDescription& description = kCalculatorWindow);
 
     // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the
