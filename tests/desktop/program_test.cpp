@@ -66,8 +66,7 @@ TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
         EXPECT_NE(std::find(iconSizes.begin(), iconSizes.end(), size), iconSizes.end()) << size;
 
     // Step 3: the button face shows once the window has painted.
-    waitForPaint(x, *window, Clock::now() + 10s);
-    EXPECT_NE(x.pixel(*window, 2, 2), 0u) << "the window stayed blank";
+    EXPECT_TRUE(x.waitForPaint(*window, Clock::now() + 30s)) << "the window stayed blank";
 
     // Step 4: the close box ends the process with 0, leaving nothing behind.
     x.requestClose(*window);

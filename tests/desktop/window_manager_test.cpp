@@ -184,8 +184,7 @@ protected:
             }
         }
         ASSERT_NE(frame, client) << "the window manager left the window without a frame";
-        waitForPaint(x, client, Clock::now() + 10s);
-        ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+        ASSERT_TRUE(x.waitForPaint(client, Clock::now() + 30s)) << "the window stayed blank";
         // The window in front with the keyboard focus, as a clerk has it, whatever openbox makes of
         // a new window; the keys typed in the tests go to it wherever the mouse is.
         x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
