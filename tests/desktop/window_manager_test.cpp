@@ -269,7 +269,7 @@ TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherContr
         }
         if (d.escape) {
             mover.xdotool({"key", "Escape"});
-            ASSERT_TRUE(mover.catchUp()) << "Esc reached the program, which closed the window";
+            ASSERT_TRUE(mover.catchUp());
             EXPECT_EQ(mover.place(), start) << "Esc did not put the window back";
         }
         mover.xdotool({"mouseup", "1"});
