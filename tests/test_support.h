@@ -38,11 +38,13 @@ inline ::testing::AssertionResult sameBits(double got, double want) {
     return ::testing::AssertionFailure() << "got " << describe(got) << "\n  want " << describe(want);
 }
 
-// Every box and every option of the sheet.
+// Every box and every option of the sheet, the boxes in the order of their numbers (编辑框1 first).
 inline constexpr std::array<std::string_view, 17> kAllBoxes = {
-    "编辑框1",  "编辑框2",  "编辑框3",  "编辑框4",  "编辑框5",  "编辑框6",
-    "编辑框7",  "编辑框8",  "编辑框9",  "编辑框10", "编辑框11", "编辑框12",
-    "编辑框13", "编辑框14", "编辑框15", "编辑框16", "编辑框17",
+    names::kDeedTax,             names::kMaintenanceFund,     names::kBusinessTax,         names::kIncomeTax,
+    names::kAssessmentFee,       names::kAgencyFee,           names::kSaleNotarialFee,     names::kTransactionFee,
+    names::kDealPrice,           names::kAssessedPrice,       names::kPricePaid,           names::kMortgageNotarialFee,
+    names::kMortgageServiceFee,  names::kTotal,               names::kLoanAmount,          names::kFundRate,
+    names::kFloorArea,
 };
 inline constexpr std::array<std::string_view, 8> kAllOptions = {
     names::kIncomeTaxFull,   names::kIncomeTaxDifference, names::kDeedTaxLow, names::kDeedTaxHigh,
