@@ -13,11 +13,11 @@ inline constexpr std::string_view kPricePaid = "编辑框11";
 inline constexpr std::string_view kFloorArea = "编辑框17";
 inline constexpr std::string_view kFundRate = "编辑框16";
 
-// Options.
-inline constexpr std::string_view kIncomeTaxFull = "选择框1";        // 2 % of the full price
-inline constexpr std::string_view kIncomeTaxDifference = "选择框2";  // 20 % of the difference
-inline constexpr std::string_view kDeedTaxLow = "选择框3";           // 1.5 %
-inline constexpr std::string_view kDeedTaxHigh = "选择框4";          // 3 %
+// Options, their rates in fee_rates.h.
+inline constexpr std::string_view kIncomeTaxFull = "选择框1";        // on the full assessed price
+inline constexpr std::string_view kIncomeTaxDifference = "选择框2";  // on the assessed price less the price paid
+inline constexpr std::string_view kDeedTaxLow = "选择框3";
+inline constexpr std::string_view kDeedTaxHigh = "选择框4";
 inline constexpr std::string_view kUnderFiveYears = "选择框7";       // business tax due
 inline constexpr std::string_view kFiveYears = "选择框8";            // no business tax
 inline constexpr std::string_view kLoan40 = "单选框1";

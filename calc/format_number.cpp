@@ -3,9 +3,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "calc/detail/big_unsigned.h"
-#include "calc/detail/extended.h"
+#include "calc/detail/double_bits.h"
 #include "calc/detail/powers.h"
 #include "calc/numbers.h"
 
@@ -64,21 +65,19 @@ void trimFraction(std::string& out, std::size_t pointAt) {
 
 std::string formatNumber(double value) {
     // Everything is read from the bits; no floating-point operation touches the value.
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    bool negative = (bits >> 63) != 0;
-    int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7FF) {
-        if (mantissa == 0) return negative ? "-1.#INF" : "1.#INF";
-        if (bits == detail::kDefaultNanBits) return "-1.#IND";
+    const detail::DoubleBits bits(value);
+    const bool negative = bits.negative();
+    if (bits.isInfinite()) return negative ? "-1.#INF" : "1.#INF";
+    if (bits.isNan()) {
+        if (bits.bits() == detail::kDefaultNanBits) return "-1.#IND";
         return negative ? "-1.#QNAN" : "1.#QNAN";
     }
-    if (biased == 0 && mantissa == 0) return "0";
+    if (bits.isZero()) return "0";
 
     // value = mantissa * 2^exp2, with p0 <= P <= p0 + 1 where P is the decimal exponent of the
     // first digit (floor(e * log10(2)) for the binary exponent e of the leading bit).
-    int exp2 = biased == 0 ? -1074 : biased - 1075;
-    if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+    const std::uint64_t mantissa = bits.significand();
+    const int exp2 = bits.exponent();
     int leadingBit = std::bit_width(mantissa) - 1 + exp2;
     int p0 = (leadingBit * 78913) >> 18;
 

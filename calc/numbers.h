@@ -1,6 +1,8 @@
 // Number texts of the calculator: how a box's text becomes a double, how a double becomes the
 // text a box shows, how amounts are rounded to whole yuan and how rates are narrowed.
-// Pure functions: no state, no errors, no dependence on the locale.
+// Pure functions: no state, no errors, no dependence on the locale or on the rounding mode a
+// caller has set. Their roundings are worked out on integers; the one hardware operation that
+// rounds, parseNumber's division on a fast path, is taken only while the mode rounds to nearest.
 #pragma once
 
 #include <string>
@@ -16,7 +18,8 @@ namespace feecalc {
 // The exponent stops growing at 5201. The result is the nearest double, and a value exactly
 // halfway between two doubles takes the one of smaller magnitude. The sign is applied last.
 // After the white space and the sign, "1.#INF" reads as an infinity and "1.#IND" or "1.#QNAN"
-// as the default NaN, so the texts formatNumber writes for them read back as what they show.
+// as the default NaN: the text formatNumber writes for an infinity reads back as that infinity,
+// and the text of any NaN as the default NaN, whatever the sign and payload it was written from.
 //   parseNumber("")          -> +0     no number at all
 //   parseNumber("-")         -> +0     a sign alone is no number
 //   parseNumber("-0")        -> -0
@@ -28,6 +31,7 @@ namespace feecalc {
 //   parseNumber("1e400")     -> +inf
 //   parseNumber("1.#INF")    -> +inf
 //   parseNumber("-1.#IND")   -> default NaN (sign bit set)
+//   parseNumber("1.#QNAN")   -> default NaN    the sign bit set all the same
 //   parseNumber("2.#INF")    -> 2      only "1.#INF" names an infinity
 double parseNumber(std::string_view text);
 

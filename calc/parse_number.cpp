@@ -1,21 +1,24 @@
 // parseNumber: fold full-width forms, scan a decimal number, convert it to the nearest double.
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 
+#include "calc/detail/ascii.h"
 #include "calc/detail/big_unsigned.h"
-#include "calc/detail/extended.h"
+#include "calc/detail/double_bits.h"
 #include "calc/detail/powers.h"
+#include "calc/detail/rounding.h"
 #include "calc/numbers.h"
 
 namespace feecalc {
 namespace {
 
 using detail::BigUnsigned;
+using detail::isDigit;
+using detail::isSpace;
 using detail::u128;
 
 constexpr int kKeptDigits = 24;
@@ -116,14 +119,6 @@ private:
     const char* end_;
     bool* foreign_;
 };
-
-int bitWidth(u128 value) {
-    auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // A scanned number: digits times 10^exponent, at most 24 significant digits, count of them.
 // Trailing zeros stay: beyond the exponent limits the value is infinite or zero with them or
@@ -228,41 +223,32 @@ bool scanNumber(Text& text, Decimal& out) {
     return true;
 }
 
-// Returns mantissa * 2^exp2 exactly, or infinity beyond the largest double. Requires
-// -1074 <= exp2 <= 1023 and no more bits in mantissa than a double keeps at that scale (one more
-// when a rounding carried into a power of two).
-double scaleByPowerOf2(std::uint64_t mantissa, int exp2) {
-    assert(exp2 >= -1074 && exp2 <= 1023);
-    auto power = exp2 >= -1022 ? static_cast<std::uint64_t>(exp2 + 1023) << 52 : std::uint64_t{1} << (exp2 + 1074);
-    return static_cast<double>(mantissa) * std::bit_cast<double>(power);
+// Returns (q + f) * 2^exp2 rounded to the nearest double, where 0 <= f < 1 and f > 0 exactly when
+// sticky; a value exactly halfway between two doubles takes the smaller magnitude. Requires q != 0,
+// and q >= 2^54 whenever sticky is set, so that the halfway bit lies within q.
+double roundScaled(u128 q, bool sticky, int exp2) {
+    return std::bit_cast<double>(detail::roundToBinary(detail::kBinary64, q, sticky, exp2, detail::Tie::Down));
 }
 
-// Returns (q + f) * 2^exp2 rounded to the nearest double, where 0 <= f < 1 and f > 0 exactly when
-// sticky; a value exactly halfway between two doubles takes the smaller magnitude. Requires
-// q < 2^126, and q >= 2^54 whenever sticky is set, so that the halfway bit lies within q.
-double roundScaled(u128 q, bool sticky, int exp2) {
-    int width = bitWidth(q);
-    int leading = width - 1 + exp2;  // binary exponent of the leading bit
-    if (leading > 1023) return std::numeric_limits<double>::infinity();
-    int keep = leading >= -1022 ? 53 : leading + 1075;  // bits of weight 2^-1074 and above
-    if (keep < 0) return 0.0;
-    int drop = width - keep;
-    if (drop <= 0) return scaleByPowerOf2(static_cast<std::uint64_t>(q), exp2);
-    u128 mantissa = q >> drop;
-    u128 rest = q & ((u128{1} << drop) - 1);
-    u128 half = u128{1} << (drop - 1);
-    if (rest > half || (rest == half && sticky)) ++mantissa;
-    return scaleByPowerOf2(static_cast<std::uint64_t>(mantissa), drop + exp2);
+// Whether the floating-point unit rounds to nearest now, as a caller may have set another mode;
+// the one-division fast path gives the nearest double only then. The volatile keeps the compiler
+// from working the sums out under its own assumption of the default mode. After fast_float's
+// rounds_to_nearest.
+bool roundsToNearest() {
+    static volatile float smallest = std::numeric_limits<float>::min();
+    const float tiny = smallest;
+    return tiny + 1.0f == 1.0f - tiny;
 }
 
 // Returns digits * 10^exponent as the nearest double, halfway values to the smaller magnitude;
 // count is the number of decimal digits of digits. Requires digits != 0 and |exponent| <= 5200.
 double nearestDouble(u128 digits, int count, std::int64_t exponent) {
-    // Digits and a power of ten that doubles hold exactly: one correctly rounded division. A
-    // halfway quotient would be a dyadic number of 54 bits, which these operands cannot make.
-    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53))
+    // Digits and a power of ten that doubles hold exactly: one division, rounded to nearest by the
+    // hardware when it rounds so. A halfway quotient would be a dyadic number of 54 bits, which
+    // these operands cannot make.
+    if (kDoubleOperationsRoundOnce && exponent < 0 && exponent >= -22 && digits < (u128{1} << 53) && roundsToNearest())
         return static_cast<double>(static_cast<std::uint64_t>(digits)) / detail::kExactDoublePowersOf10[-exponent];
-    // Integer values that fit 128 bits: round the integer itself.
+    // Integer values that fit 128 bits: round the integer itself; below 2^53 it converts exactly.
     if (exponent >= 0 && exponent <= 19 && digits.high() == 0) {
         u128 value = digits * detail::kPowersOf10[exponent];
         if (value < (u128{1} << 53)) return static_cast<double>(static_cast<std::uint64_t>(value));
@@ -313,7 +299,7 @@ double parseText(Text text) {
         text.advance();
     }
 
-    // The texts formatNumber writes for infinities and NaNs read back as what they show.
+    // An infinity's text reads back as that infinity; every NaN's text as the default NaN.
     if (text.peek() == '1' && text.continuesWith("1.#")) {
         if (text.continuesWith("1.#INF"))
             return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();

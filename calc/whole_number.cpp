@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "calc/detail/ascii.h"
+
 namespace feecalc {
 
-namespace {
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
+using detail::isDigit;
+using detail::isSpace;
 
 std::string wholeNumberText(std::string_view text) {
     auto c = text.begin();

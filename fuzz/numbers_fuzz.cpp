@@ -15,13 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "calc/detail/double_bits.h"
 #include "calc/detail/extended.h"
 #include "calc/float_env.h"
 #include "calc/numbers.h"
 
 namespace {
 
-constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
+using feecalc::detail::kDefaultNanBits;
 
 std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 

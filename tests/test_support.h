@@ -12,15 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/detail/double_bits.h"
 #include "calc/fee_boxes.h"
 
 namespace feecalc::testing {
 
-inline constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
+using detail::defaultNan;
+using detail::kDefaultNanBits;
 
 inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 inline double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-inline double defaultNan() { return fromBits(kDefaultNanBits); }
 
 // Returns "0x3ff0000000000000 (0x1p+0, 1)": the bits, the hex float and the decimal of 17
 // significant digits, trailing zeros dropped, which reads back exactly.
@@ -37,11 +38,13 @@ inline ::testing::AssertionResult sameBits(double got, double want) {
     return ::testing::AssertionFailure() << "got " << describe(got) << "\n  want " << describe(want);
 }
 
-// Every box and every option of the sheet.
+// Every box and every option of the sheet, the boxes in the order of their numbers (编辑框1 first).
 inline constexpr std::array<std::string_view, 17> kAllBoxes = {
-    "编辑框1",  "编辑框2",  "编辑框3",  "编辑框4",  "编辑框5",  "编辑框6",
-    "编辑框7",  "编辑框8",  "编辑框9",  "编辑框10", "编辑框11", "编辑框12",
-    "编辑框13", "编辑框14", "编辑框15", "编辑框16", "编辑框17",
+    names::kDeedTax,             names::kMaintenanceFund,     names::kBusinessTax,         names::kIncomeTax,
+    names::kAssessmentFee,       names::kAgencyFee,           names::kSaleNotarialFee,     names::kTransactionFee,
+    names::kDealPrice,           names::kAssessedPrice,       names::kPricePaid,           names::kMortgageNotarialFee,
+    names::kMortgageServiceFee,  names::kTotal,               names::kLoanAmount,          names::kFundRate,
+    names::kFloorArea,
 };
 inline constexpr std::array<std::string_view, 8> kAllOptions = {
     names::kIncomeTaxFull,   names::kIncomeTaxDifference, names::kDeedTaxLow, names::kDeedTaxHigh,

@@ -9,6 +9,10 @@ namespace feecalc::x11 {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// Ping ids far from those a window manager numbers its own pings with from 1, so that it takes an
+// answer to one of these for none of its own.
+constexpr std::uint32_t kFirstPing = 0x80000000u;
 }  // namespace
 
 Connection::Connection(const std::string& display) {
@@ -22,9 +26,12 @@ Connection::Connection(const std::string& display) {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     root_ = screens.data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The windows mapped on the root, and the answers to _NET_WM_PING, which a program sends to
+    // the root for those who listen to its own changes.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
+    pings_ = kFirstPing;
 }
 
 Connection::~Connection() { xcb_disconnect(connection_); }
@@ -37,24 +44,78 @@ xcb_atom_t Connection::atom(const char* name) const {
     return result;
 }
 
-std::optional<xcb_window_t> Connection::waitForMappedWindow(Clock::time_point deadline) {
+template <typename Match>
+bool Connection::waitForEvent(Match match, Clock::time_point deadline) {
     while (Clock::now() < deadline) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection_);
         if (!event) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
-        std::optional<xcb_window_t> mapped;
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-            if (map->event == root_ && !map->override_redirect)
-                mapped = map->window;
-        }
+        const bool found = match(*event);
         std::free(event);
-        if (mapped)
-            return mapped;
+        if (found)
+            return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<xcb_window_t> Connection::waitForMappedWindow(Clock::time_point deadline) {
+    std::optional<xcb_window_t> mapped;
+    waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) != XCB_MAP_NOTIFY)
+                return false;
+            const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+            if (map.event == root_ && !map.override_redirect)
+                mapped = map.window;
+            return mapped.has_value();
+        },
+        deadline);
+    return mapped;
+}
+
+std::optional<xcb_window_t> Connection::waitForWindowOf(int pid, Clock::time_point deadline) {
+    const auto ofProcess = [this, pid](xcb_window_t window) {
+        const auto owner = property(window, "_NET_WM_PID");
+        std::uint32_t value = 0;
+        if (owner.size() != sizeof value)
+            return false;
+        std::memcpy(&value, owner.data(), sizeof value);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return value == static_cast<std::uint32_t>(pid) && viewable;
+    };
+    // A window mapped before the connection was made is in the tree; one mapped since, an event.
+    std::optional<xcb_window_t> found;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i)
+        if (ofProcess(xcb_query_tree_children(tree)[i]))
+            found = xcb_query_tree_children(tree)[i];
+    std::free(tree);
+    while (!found) {
+        const auto mapped = waitForMappedWindow(deadline);
+        if (!mapped)
+            break;
+        if (ofProcess(*mapped))
+            found = mapped;
+    }
+    return found;
+}
+
+bool Connection::waitForPaint(xcb_window_t window, Clock::time_point deadline) const {
+    const Geometry size = geometry(window);
+    const auto painted = [&] {
+        return pixel(window, 2, 2) != 0 && pixel(window, size.width - 3, size.height - 3) != 0;
+    };
+    while (!painted()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 Geometry Connection::geometry(xcb_window_t window) const {
@@ -118,6 +179,90 @@ void Connection::requestClose(xcb_window_t window) const {
     xcb_flush(connection_);
 }
 
+bool Connection::closeWindow(xcb_window_t window, Clock::time_point deadline) {
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+    // A window that is gone already has no attributes.
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool exists = attributes != nullptr;
+    std::free(attributes);
+    if (!exists)
+        return true;
+    requestClose(window);
+    return waitForEvent(
+        [window](const xcb_generic_event_t& event) {
+            return (event.response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+                   reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window;
+        },
+        deadline);
+}
+
+std::optional<std::array<std::uint8_t, 32>> Connection::waitForSentEvent(std::uint8_t type, Clock::time_point deadline) {
+    std::optional<std::array<std::uint8_t, 32>> sent;
+    waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            if (event.response_type != (type | 0x80))  // the top bit marks an event a client sent
+                return false;
+            sent.emplace();
+            std::memcpy(sent->data(), &event, sent->size());
+            return true;
+        },
+        deadline);
+    return sent;
+}
+
+bool Connection::syncWithProgram(xcb_window_t window, Clock::time_point deadline) {
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
+    for (int answers = 0; answers < 2; ++answers) {
+        const std::uint32_t id = pings_++;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = id;
+        message.data.data32[2] = window;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+        const bool answered = waitForEvent(
+            [&](const xcb_generic_event_t& event) {
+                if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                    return false;
+                const auto& answer = reinterpret_cast<const xcb_client_message_event_t&>(event);
+                return answer.window == root_ && answer.type == protocols && answer.data.data32[0] == ping &&
+                       answer.data.data32[1] == id && answer.data.data32[2] == window;
+            },
+            deadline);
+        if (!answered)
+            return false;
+    }
+    return true;
+}
+
+bool Connection::syncWithWindowManager(Clock::time_point deadline) {
+    const xcb_window_t probe = requestor();
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    xcb_delete_property(connection_, probe, extents);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+    return waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            return change.window == probe && change.atom == extents && change.state == XCB_PROPERTY_NEW_VALUE;
+        },
+        deadline);
+}
+
 void Connection::askWindowManager(xcb_window_t window, const char* type,
                                   const std::array<std::uint32_t, 5>& data) const {
     xcb_client_message_event_t message{};
@@ -135,59 +280,75 @@ void Connection::askWindowManager(xcb_window_t window, const char* type,
 xcb_window_t Connection::requestor() {
     if (requestor_ == 0) {
         requestor_ = xcb_generate_id(connection_);
+        // Never mapped; it hears of changes to its properties, which answers are written into.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, requestor_, root_, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     }
     return requestor_;
 }
 
-void Connection::takeClipboard() {
-    xcb_set_selection_owner(connection_, requestor(), atom("CLIPBOARD"), XCB_CURRENT_TIME);
+bool Connection::convertClipboard(const char* target, std::optional<std::vector<std::uint8_t>>& bytes,
+                                  Clock::time_point deadline) {
+    const xcb_atom_t clipboard = atom("CLIPBOARD"), wanted = atom(target), property = atom("FEECALC_CLIPBOARD");
+    xcb_convert_selection(connection_, requestor(), clipboard, wanted, property, XCB_CURRENT_TIME);
     xcb_flush(connection_);
+    bool given = false;
+    const bool answered = waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                return false;
+            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+            if (notify.requestor != requestor_ || notify.selection != clipboard || notify.target != wanted)
+                return false;
+            given = notify.property != XCB_NONE;
+            return true;
+        },
+        deadline);
+    bytes.reset();
+    if (given) {
+        // The answer waits in a property of the requesting window.
+        bytes = this->property(requestor_, "FEECALC_CLIPBOARD");
+        xcb_delete_property(connection_, requestor_, property);
+        xcb_flush(connection_);
+    }
+    return answered;
 }
 
-std::optional<std::string> Connection::clipboardText(Clock::time_point deadline) {
-    const xcb_atom_t clipboard = atom("CLIPBOARD");
-    // Step 1: wait for the copy to take the selection over.
+std::optional<Connection::ClipboardHolder> Connection::clipboardHolder(Clock::time_point deadline) {
+    ClipboardHolder holder;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr);
+    holder.owner = owner ? owner->owner : xcb_window_t{XCB_NONE};
+    std::free(owner);
+    if (holder.owner == XCB_NONE)
+        return holder;
+    std::optional<std::vector<std::uint8_t>> time;
+    if (!convertClipboard("TIMESTAMP", time, deadline))
+        return std::nullopt;
+    if (time && time->size() == sizeof(std::uint32_t)) {
+        std::uint32_t since = 0;
+        std::memcpy(&since, time->data(), sizeof since);
+        holder.since = since;
+    }
+    return holder;
+}
+
+std::optional<std::string> Connection::clipboardTextAfter(const ClipboardHolder& before, Clock::time_point deadline) {
+    // Step 1: wait for a new copy to take the selection.
     for (;;) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, clipboard), nullptr);
-        const xcb_window_t window = owner ? owner->owner : XCB_NONE;
-        std::free(owner);
-        if (window != XCB_NONE && window != requestor())
+        const auto now = clipboardHolder(deadline);
+        if (now && now->owner != XCB_NONE && *now != before)
             break;
         if (Clock::now() >= deadline)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Step 2: ask the owner for the text and wait for its answer.
-    const xcb_atom_t property = atom("FEECALC_CLIPBOARD");
-    xcb_convert_selection(connection_, requestor(), clipboard, atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
-    xcb_flush(connection_);
-    bool answered = false;
-    while (!answered && Clock::now() < deadline) {
-        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-        if (!event) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
-        }
-        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
-            const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-            answered = notify->requestor == requestor_ && notify->selection == clipboard;
-            if (answered && notify->property == XCB_NONE) {
-                std::free(event);
-                return std::nullopt;
-            }
-        }
-        std::free(event);
-    }
-    if (!answered)
+    // Step 2: ask the new holder for the text.
+    std::optional<std::vector<std::uint8_t>> text;
+    if (!convertClipboard("UTF8_STRING", text, deadline) || !text)
         return std::nullopt;
-    // Step 3: the answer waits in a property of the requesting window.
-    const auto bytes = this->property(requestor_, "FEECALC_CLIPBOARD");
-    xcb_delete_property(connection_, requestor_, property);
-    xcb_flush(connection_);
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(text->begin(), text->end());
 }
 
 }  // namespace feecalc::x11

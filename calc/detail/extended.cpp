@@ -1,25 +1,16 @@
 #include "calc/detail/extended.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
+#include "calc/detail/double_bits.h"
+#include "calc/detail/rounding.h"
 #include "calc/detail/uint128.h"
 
 namespace feecalc::detail {
 namespace {
 
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
-constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000u;
-
-std::uint64_t high(u128 value) { return static_cast<std::uint64_t>(value >> 64); }
-std::uint64_t low(u128 value) { return static_cast<std::uint64_t>(value); }
-
-// Number of significant bits of value; 0 for zero.
-int bitWidth(u128 value) {
-    return high(value) != 0 ? 128 - std::countl_zero(high(value)) : 64 - std::countl_zero(low(value));
-}
+constexpr std::uint64_t kSignBit = DoubleBits::kSignBit;
 
 // A significand of 64 bits, bit 63 set, and its exponent.
 struct Rounded {
@@ -32,44 +23,32 @@ struct Rounded {
 // set, so that the rounding bit lies within magnitude.
 Rounded roundedTo64(u128 magnitude, bool sticky, std::int32_t exponent) {
     const int shift = 128 - bitWidth(magnitude);  // the leading bit to bit 127
-    magnitude = magnitude << shift;
-    std::uint64_t significand = high(magnitude);
-    const std::uint64_t rest = low(magnitude);
+    const u128 rounded = roundShiftedOut(magnitude << shift, 64, sticky, Tie::ToEven);
     exponent += 64 - shift;
-    if (rest > kSignBit || (rest == kSignBit && (sticky || (significand & 1) != 0))) {
-        if (++significand == 0) {  // carried into the next power of two
-            significand = kSignBit;
-            ++exponent;
-        }
-    }
-    return {significand, exponent};
+    if (rounded.high() != 0) return {kSignBit, exponent + 1};  // carried into the next power of two
+    return {rounded.low(), exponent};
 }
 
 }  // namespace
 
-double defaultNan() { return std::bit_cast<double>(kDefaultNanBits); }
-
-double canonical(double value) { return std::isnan(value) ? defaultNan() : value; }
-
 Extended::Extended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    negative_ = (bits & kSignBit) != 0;
-    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t fraction = bits & (kHiddenBit - 1);
-    if (biased == 0x7FF) {
-        kind_ = fraction == 0 ? Kind::kInfinite : Kind::kNan;
-        if (kind_ == Kind::kNan) negative_ = false;
+    const DoubleBits bits(value);
+    negative_ = bits.negative();
+    if (bits.isInfinite()) {
+        kind_ = Kind::kInfinite;
         return;
     }
-    if (biased == 0 && fraction == 0) return;  // a zero of the sign
+    if (bits.isNan()) {
+        kind_ = Kind::kNan;
+        negative_ = false;
+        return;
+    }
+    if (bits.isZero()) return;  // a zero of the sign
     kind_ = Kind::kFinite;
-    std::uint64_t significand = biased == 0 ? fraction : fraction | kHiddenBit;
-    int exponent = biased == 0 ? -1074 : biased - 1075;
-    int shift = std::countl_zero(significand);  // normalise: bit 63 set
-    significand_ = significand << shift;
-    exponent_ = exponent - shift;
+    const int shift = std::countl_zero(bits.significand());  // normalise: bit 63 set
+    significand_ = bits.significand() << shift;
+    exponent_ = bits.exponent() - shift;
 }
-
 
 Extended Extended::finite(bool negative, std::uint64_t significand, std::int32_t exponent) {
     Extended value(Kind::kFinite, negative);
@@ -150,25 +129,11 @@ double Extended::toDouble() const {
     switch (kind_) {
     case Kind::kNan: return defaultNan();
     case Kind::kZero: return negative_ ? -0.0 : 0.0;
-    case Kind::kInfinite: return std::bit_cast<double>(kInfinityBits | (negative_ ? kSignBit : 0));
+    case Kind::kInfinite: return std::bit_cast<double>(DoubleBits::kInfinityBits | (negative_ ? kSignBit : 0));
     case Kind::kFinite: break;
     }
     const std::uint64_t sign = negative_ ? kSignBit : 0;
-    const std::int64_t leading = std::int64_t{exponent_} + 63;  // binary exponent of the leading bit
-    if (leading > 1023) return std::bit_cast<double>(sign | kInfinityBits);
-    // Bits kept: 53 for a normal result, fewer down to none for a subnormal one.
-    std::int64_t keep = leading >= -1022 ? 53 : leading + 1075;
-    if (keep < 0) return std::bit_cast<double>(sign);  // below half the smallest subnormal
-    const int drop = static_cast<int>(64 - keep);
-    std::uint64_t kept = drop == 64 ? 0 : significand_ >> drop;
-    const std::uint64_t rest = significand_ << (64 - drop);  // the dropped bits, from bit 63 down
-    if (rest > kSignBit || (rest == kSignBit && (kept & 1) != 0)) ++kept;
-    // A normal result adds its biased exponent less one to a significand that holds the hidden
-    // bit, so a rounding that carries to 2^53 moves up one binade, and from the largest binade
-    // to the bits of infinity. A subnormal significand is the bits themselves; one that rounds up
-    // to 2^52 is the smallest normal.
-    std::uint64_t bits = leading >= -1022 ? (static_cast<std::uint64_t>(leading + 1022) << 52) + kept : kept;
-    return std::bit_cast<double>(sign | bits);
+    return std::bit_cast<double>(sign | roundToBinary(kBinary64, significand_, false, exponent_, Tie::ToEven));
 }
 
 double extendedProduct(double a, double b) { return Extended::product(a, b).toDouble(); }

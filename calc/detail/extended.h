@@ -7,15 +7,6 @@
 
 namespace feecalc::detail {
 
-// The NaN every invalid operation yields: sign bit set, quiet bit set, payload zero; x86's own.
-// It is made and recognised by its bits alone, as other CPUs make other NaNs: riscv64 and ARM
-// clear the sign, and mips with the legacy NaN encoding reads these bits as a signalling NaN.
-inline constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000u;
-double defaultNan();
-
-// Any NaN becomes the default NaN, whatever made it.
-double canonical(double value);
-
 // A number with a sign, a 64-bit significand and an exponent far wider than any value made from
 // doubles here needs: a zero of either sign, a finite value, an infinity of either sign, or NaN.
 // Its operations follow IEEE 754 with round to nearest, ties to even, at 64 bits, as the x87 unit
@@ -48,7 +39,7 @@ public:
 
     // Returns the nearest double, ties to even: one rounding from 64 bits to 53, or to fewer
     // where the result is subnormal; beyond the largest double an infinity of the sign. NaN gives
-    // the default NaN.
+    // the default NaN (double_bits.h).
     //   Extended::product(0x1p-600, 0x1p-460).toDouble() -> 0x1p-1060   subnormal, exact
     //   Extended::product(0x1p600, 0x1p500).toDouble()   -> +inf
     double toDouble() const;

@@ -2,33 +2,30 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "calc/detail/uint128.h"
 
 namespace feecalc::detail {
 
-// 10^0 .. 10^38, every power of ten below 2^128.
-inline constexpr std::array<u128, 39> kPowersOf10 = [] {
-    std::array<u128, 39> powers{};
+// base^0 .. base^(Count - 1), exactly; requires the last of them to be below 2^128.
+template <std::size_t Count>
+constexpr std::array<u128, Count> powersOf(u128 base) {
+    std::array<u128, Count> powers{};
     u128 power = 1;
     for (auto& entry : powers) {
         entry = power;
-        power *= 10;
+        power *= base;
     }
     return powers;
-}();
+}
+
+// 10^0 .. 10^38, every power of ten below 2^128.
+inline constexpr std::array<u128, 39> kPowersOf10 = powersOf<39>(10);
 
 // 5^0 .. 5^27, every power of five below 2^64.
-inline constexpr std::array<u128, 28> kPowersOf5 = [] {
-    std::array<u128, 28> powers{};
-    u128 power = 1;
-    for (auto& entry : powers) {
-        entry = power;
-        power *= 5;
-    }
-    return powers;
-}();
+inline constexpr std::array<u128, 28> kPowersOf5 = powersOf<28>(5);
 
 // 10^0 .. 10^22, every power of ten a double holds exactly.
 inline constexpr std::array<double, 23> kExactDoublePowersOf10 = {

@@ -193,6 +193,11 @@ constexpr u128 divide(u128 dividend, u128 divisor, u128* remainder) {
 
 }  // namespace portable
 
+// Number of significant bits of value; 0 for zero.
+constexpr int bitWidth(u128 value) {
+    return value.high() != 0 ? 128 - std::countl_zero(value.high()) : 64 - std::countl_zero(value.low());
+}
+
 // Returns the exact 128-bit product a x b.
 constexpr u128 fullMultiplication(std::uint64_t a, std::uint64_t b) {
 #if FEECALC_NATIVE_U128

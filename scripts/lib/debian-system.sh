@@ -23,20 +23,41 @@ debian_mirror() {
     echo "$mirror"
 }
 
-# Makes a bare minimal system (debootstrap's minbase variant) of RELEASE for this machine's
-# architecture in the empty folder ROOT, from the cache when it holds one younger than a week.
-# Usage: bare_debian_system RELEASE ROOT
+# Lets the kernel run ARCH's programs through qemu-user (package qemu-user-static): registers
+# qemu-user's binfmt entry for ARCH unless one is there already. The entry's F flag opens the
+# emulator once, here, so that it also runs programs inside a chroot that has no emulator of its
+# own. An architecture qemu-user ships no entry for is one this machine runs itself (i386 on amd64).
+# Usage: run_foreign_programs ARCH
+run_foreign_programs() {
+    local arch=$1
+    local program
+    program=$(awk -v arch="$arch" '$1 == arch { print $4 }' cmake/toolchains/debian-cross-targets.txt)
+    [ -n "$program" ] || { echo "no qemu-user program is known for $arch" >&2; return 1; }
+    local name=${program%-static}
+    local entry=/usr/lib/binfmt.d/$name.conf
+    [ -e "$entry" ] || return 0
+    local binfmt=/proc/sys/fs/binfmt_misc
+    [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt"
+    [ -e "$binfmt/$name" ] && return 0
+    cat "$entry" >"$binfmt/register"
+}
+
+# Makes a bare minimal system (debootstrap's minbase variant) of RELEASE for ARCH (this machine's
+# architecture when not given) in the empty folder ROOT, from the cache when it holds one younger
+# than a week. Programs of another architecture run there under qemu-user.
+# Usage: bare_debian_system RELEASE ROOT [ARCH]
 bare_debian_system() {
-    local release=$1 root=$2
-    local tarball=$debian_system_cache/$release-$(dpkg --print-architecture).tar
+    local release=$1 root=$2 arch=${3:-$(dpkg --print-architecture)}
+    [ "$arch" = "$(dpkg --print-architecture)" ] || run_foreign_programs "$arch"
+    local tarball=$debian_system_cache/$release-$arch.tar
     if [ -z "$(find "$tarball" -mtime -"$debian_system_cache_days" 2>/dev/null)" ]; then
         local mirror script=""
         mirror=$(debian_mirror)
         # debootstrap knows a release by its script; testing's newest codename may not have one yet.
         [ -e "/usr/share/debootstrap/scripts/$release" ] || script=/usr/share/debootstrap/scripts/sid
-        echo "   debootstrap --variant=minbase $release from $mirror"
+        echo "   debootstrap --variant=minbase --arch=$arch $release from $mirror"
         local log=$root.debootstrap.log
-        if ! debootstrap --variant=minbase "$release" "$root" "$mirror" $script >"$log" 2>&1; then
+        if ! debootstrap --variant=minbase --arch="$arch" "$release" "$root" "$mirror" $script >"$log" 2>&1; then
             tail -n 20 "$log" >&2
             rm -f "$log"
             return 1

@@ -47,15 +47,15 @@ BUILD_PACKAGES=("${COMPILE_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-
 # What the window needs to build and to show Chinese texts in Song and Hei faces.
 UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
 # What showing the window without a desktop needs (scripts/run): a virtual X server started by
-# xvfb-run, the window found by xdotool, the display checked by xdpyinfo, the screenshot by import.
-SHOW_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick)
-# What the desktop tests need beyond that: the clipboard tool that pastes, and fcitx5's Qt 6
-# front-end, which the package recommends and a test loads; a window manager that moves windows on
-# request, for the test of dragging under one, and a panel that lists windows, for the test of
-# minimising; the accessibility bus, read as a screen reader does by Debian's python3 in a D-Bus
-# session of its own; weston and Qt's Wayland platform for the Wayland test.
-DESKTOP_TEST_PACKAGES=(xclip fcitx5-frontend-qt6 openbox tint2 dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-    weston qt6-wayland)
+# xvfb-run, the display checked by xdpyinfo, the screenshot by import.
+SHOW_PACKAGES=(xvfb xauth x11-utils imagemagick)
+# What the desktop tests need beyond that: real X input (xdotool), the clipboard tool that pastes,
+# and fcitx5's Qt 6 front-end, which the package recommends and a test loads; a window manager that
+# moves windows on request, for the test of dragging under one, and a panel that lists windows, for
+# the test of minimising; the accessibility bus, read as a screen reader does by Debian's python3
+# in a D-Bus session of its own; weston and Qt's Wayland platform for the Wayland test.
+DESKTOP_TEST_PACKAGES=(xdotool xclip fcitx5-frontend-qt6 openbox tint2 dbus-daemon dbus-bin at-spi2-core
+    python3-pyatspi weston qt6-wayland)
 # Running the window without a desktop and testing it there.
 DISPLAY_PACKAGES=("${SHOW_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}")
 # The fuzzer and the sanitizers.

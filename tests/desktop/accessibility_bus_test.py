@@ -10,7 +10,6 @@ import pyatspi
 
 import atspi_desk as desk
 
-TITLE = "二手房过户税费计算器（岫澜专用）"
 RESULT = "计算结果"
 
 # role, name, description, the captions it is labelled by
@@ -62,19 +61,21 @@ TAB_STOPS = [
 class AccessibilityBus(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # Whatever setUpClass starts goes when the class is done, also when setUpClass fails.
         cls.desk = desk.Desk()
+        cls.addClassCleanup(cls.desk.close)
         cls.program = cls.desk.start([desk.PROGRAM], cls.desk.environment(DISPLAY=cls.desk.display))
         cls.app = desk.application(cls.program)
         cls.frame = cls.app[0]
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
-
     def test_the_window_is_a_frame_named_by_its_title_without_the_line_end(self):
         self.assertEqual(self.app.childCount, 1)
         self.assertEqual(self.frame.getRole(), desk.FRAME)
-        self.assertEqual(self.frame.name, TITLE)
+        # The title's own words are the program tests' to check; a listener hears them without the
+        # carriage return and line feed that end the title.
+        title = self.desk.window_title(self.program)
+        self.assertTrue(title.endswith("\r\n"), repr(title))
+        self.assertEqual(self.frame.name, title[:-2])
 
     def test_every_box_option_and_the_button_is_named_and_labelled_by_its_caption(self):
         for role, name, description, captions in CONTROLS:

@@ -3,7 +3,7 @@ reader hears it (AT-SPI, python3-pyatspi) and driven by real X input (xdotool).
 
 Run inside dbus-run-session with Debian's /usr/bin/python3; the program is named by the
 environment variable FEECALC_PROGRAM. Every wait is bounded and every process started here is
-ended by the Desk that started it.
+ended by the Desk that started it, also when the Desk itself fails to start.
 """
 
 import os
@@ -47,6 +47,13 @@ class Desk:
     def __init__(self, width=1024, height=768):
         self.processes = []
         self.scratch = tempfile.mkdtemp(prefix="feecalc-atspi-")
+        try:
+            self._set_up(width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _set_up(self, width, height):
         self.runtime = os.path.join(self.scratch, "run")
         os.mkdir(self.runtime, 0o700)
         xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
@@ -82,6 +89,20 @@ class Desk:
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *map(str, arguments)], env={**os.environ, "DISPLAY": self.display},
                        check=True, timeout=30)
+
+    def window_title(self, process):
+        """The title of the process's window (a Popen) as a window manager reads it from the X
+        server, once the window is on screen; raw, with whatever line end it has."""
+        environment = {**os.environ, "DISPLAY": self.display}
+
+        def shown():
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                                  capture_output=True, env=environment, timeout=30).stdout.split()
+
+        window = wait_for(f"the window of process {process.pid} on screen", shown)[0]
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, env=environment,
+                              check=True, timeout=30).stdout
+        return name.decode()[:-1]  # xdotool ends the name with a line feed of its own
 
     def close(self):
         for process in reversed(self.processes):

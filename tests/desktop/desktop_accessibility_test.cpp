@@ -12,6 +12,7 @@
 #include "ui/widgets/loan_radio_button.h"
 #include "ui/widgets/separator_bar.h"
 #include "ui/window/control_table.h"
+#include "ui/window/window_title.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(AccessibilityTest, TheWindowIsAFrameNamedWithoutItsLineEndAndTheBarsAreNa
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->role(), QAccessible::Window);
-    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), "二手房过户税费计算器（岫澜专用）");
+    EXPECT_EQ(frame->text(QAccessible::Name).toStdString(), feecalc::ui::kWindowTitleWords);
     EXPECT_EQ(window.windowTitle().toStdString(), feecalc::ui::kWindowTitle) << "the title itself keeps CR LF";
 
     const struct {

@@ -41,16 +41,18 @@ TEST(Desktop, ASecondStartOpensASecondWindowThatSharesNothingWithTheFirst) {
     EXPECT_NE(x.property(*firstWindow, "_NET_WM_PID"), x.property(*secondWindow, "_NET_WM_PID"));
 
     // Step 1: the second window lies over the first; a calculation there stays there.
-    Desk desk(screen, x, *secondWindow);
-    desk.type("编辑框9", "320000");
-    desk.click("按钮1");
-    EXPECT_EQ(desk.read("编辑框6"), "3200");
+    const Desk onSecond(screen, x, *secondWindow);
+    onSecond.type("编辑框9", "320000");
+    onSecond.click("按钮1");
+    EXPECT_EQ(onSecond.read("编辑框6"), "3200");
     x.requestClose(*secondWindow);
     expectEndedWithZero(second.wait(20s));
 
-    // Step 2: the first window lives on with its own empty deal price.
-    desk.click("按钮1");
-    EXPECT_EQ(desk.read("编辑框6"), "0");
+    // Step 2: the first window, in the same place, lives on with its own empty deal price.
+    const Desk onFirst(screen, x, *firstWindow);
+    EXPECT_EQ(onFirst.place(), onSecond.place());
+    onFirst.click("按钮1");
+    EXPECT_EQ(onFirst.read("编辑框6"), "0");
     x.requestClose(*firstWindow);
     expectEndedWithZero(first.wait(20s));
     EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});

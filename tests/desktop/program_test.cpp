@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <optional>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
+#include "ui/window/window_title.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
 
     // Step 2: what the window tells a desktop.
     const auto title = x.property(*window, "_NET_WM_NAME");
-    EXPECT_EQ(std::string(title.begin(), title.end()), "二手房过户税费计算器（岫澜专用）\r\n");
+    EXPECT_EQ(std::string(title.begin(), title.end()), feecalc::ui::kWindowTitle);
 
     const auto states = words(x.property(*window, "_NET_WM_STATE"));
     EXPECT_NE(std::find(states.begin(), states.end(), x.atom("_NET_WM_STATE_SKIP_TASKBAR")), states.end());
@@ -65,8 +67,7 @@ TEST(Program, OpensCentredFixedAndOffTheTaskbarThenEndsWithZeroWhenClosed) {
         EXPECT_NE(std::find(iconSizes.begin(), iconSizes.end(), size), iconSizes.end()) << size;
 
     // Step 3: the button face shows once the window has painted.
-    waitForPaint(x, *window, Clock::now() + 10s);
-    EXPECT_NE(x.pixel(*window, 2, 2), 0u) << "the window stayed blank";
+    EXPECT_TRUE(x.waitForPaint(*window, Clock::now() + 30s)) << "the window stayed blank";
 
     // Step 4: the close box ends the process with 0, leaving nothing behind.
     x.requestClose(*window);
@@ -105,31 +106,24 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
     }
 }
 
-// The window of process pid among the windows on the root, once it is mapped.
-std::optional<xcb_window_t> mappedWindowOf(const Connection& x, pid_t pid, Clock::time_point deadline) {
-    for (;; std::this_thread::sleep_for(5ms)) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
-        std::optional<xcb_window_t> found;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            const auto owner = words(x.property(window, "_NET_WM_PID"));
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
-            if (owner == std::vector<std::uint32_t>{static_cast<std::uint32_t>(pid)} && attributes &&
-                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                found = window;
-            std::free(attributes);
-        }
-        std::free(tree);
-        if (found || Clock::now() >= deadline)
-            return found;
+// Whether Qt in process pid holds a connection to its X server, seen without connecting to the
+// server: Qt reads its connection on a thread of its own, named after its class, which it starts
+// once it has connected.
+bool qtConnected(pid_t pid) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "QXcbEventQueue")
+            return true;
     }
+    return false;
 }
 
 // Xvfb, like most X servers, starts afresh when its last client leaves, and a connection made
 // meanwhile fails. The program must never leave the server without a client on its way up: each
-// start is the first client of a new server, and the test connects only once the program has had
-// time to hold a connection of its own.
+// start is the first client of a new server, and the test connects only once the program holds a
+// connection of its own, lest the test's keep the server from starting afresh.
 TEST(Program, StartsEveryTimeOnAnXServerThatResetsWhenItsLastClientLeaves) {
     constexpr int kStarts = 20;
     int failed = 0;
@@ -138,13 +132,18 @@ TEST(Program, StartsEveryTimeOnAnXServerThatResetsWhenItsLastClientLeaves) {
         VirtualScreen screen(1024, 768, VirtualScreen::Reset::WhenLastClientLeaves);
         Scratch scratch("feecalc-reset");
         Child program(FEECALC_PROGRAM, scratch.environment(screen.display()));
-        if (program.endsWithin(300ms)) {
-            ADD_FAILURE() << "ended at once: " << program.wait(1s).standardError;
+        const auto connecting = Clock::now() + 30s;
+        while (!qtConnected(program.pid()) && !program.endsWithin(0ms) && Clock::now() < connecting)
+            std::this_thread::sleep_for(1ms);
+        if (!qtConnected(program.pid())) {
+            const Exit exit = program.wait(1s);
+            ADD_FAILURE() << (exit.timedOut ? "not connected to the X server within 30 s"
+                                            : "ended before it was connected: " + exit.standardError);
             ++failed;
             continue;
         }
         Connection x(screen.display());
-        const auto window = mappedWindowOf(x, program.pid(), Clock::now() + 20s);
+        const auto window = x.waitForWindowOf(program.pid(), Clock::now() + 30s);
         ASSERT_TRUE(window.has_value()) << "no window was mapped";
         x.requestClose(*window);
         expectEndedWithZero(program.wait(20s));

@@ -20,15 +20,13 @@ GREY = b"\x80\x80\x80"  # the fill of the separator bars
 class Weston(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # Whatever setUpClass starts goes when the class is done, also when setUpClass fails.
         cls.desk = desk.Desk()
+        cls.addClassCleanup(cls.desk.close)
         cls.desk.start(["weston", "--backend=x11-backend.so", "--shell=desktop-shell.so", f"--socket={SOCKET}",
                         "--use-pixman", "--width=1000", "--height=740", "--idle-time=0"],
                        {**os.environ, "DISPLAY": cls.desk.display, "XDG_RUNTIME_DIR": cls.desk.runtime})
         desk.wait_for("weston's socket", lambda: os.path.exists(os.path.join(cls.desk.runtime, SOCKET)))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desk.close()
 
     def start(self, **display):
         errors = open(os.path.join(self.desk.scratch, "stderr"), "w+")

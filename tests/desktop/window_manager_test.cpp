@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,21 +85,11 @@ bool viewable(const Connection& x, xcb_window_t window) {
     return result;
 }
 
-// Whether the process has ended, without reaping it: gone, or a zombie waiting for its parent.
-bool ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const std::size_t name = line.rfind(')');
-    return name == std::string::npos || line.find(" Z", name) == name + 1;
-}
-
 // Real X input on one display, and the client window's place as the server has it while the
 // window manager moves the frame around it.
 class Mover {
 public:
-    Mover(const VirtualScreen& screen, const Connection& x, xcb_window_t client)
+    Mover(const VirtualScreen& screen, Connection& x, xcb_window_t client)
         : display_(screen.display()), x_(x), client_(client) {}
 
     void xdotool(const std::vector<std::string>& arguments) const { feecalc::x11::xdotool(display_, arguments); }
@@ -116,32 +107,36 @@ public:
         return now;
     }
 
-    // Moves the mouse to the point and waits for the window to reach where. Motion that comes
-    // before the window manager has taken the pointer goes to the program, which leaves it alone,
-    // so the mouse is stirred again until the window follows.
-    Point follow(Point to, Point where) const {
-        const auto deadline = Clock::now() + 5s;
-        moveTo(to);
-        Point now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
-        while (now != where && Clock::now() < deadline) {
-            moveTo(to + Point{1, 0});
-            moveTo(to);
-            now = waitFor(where, std::min(deadline, Clock::now() + 200ms));
-        }
-        return now;
+    // Waits until the program has handled the input so far and the window manager what the
+    // program asked of it meanwhile; then the window is where that input leaves it. Reports a
+    // failure and returns false when either stops answering.
+    bool catchUp() const {
+        const auto deadline = Clock::now() + 10s;
+        const bool program = x_.syncWithProgram(client_, deadline);
+        EXPECT_TRUE(program) << "the program did not answer _NET_WM_PING";
+        const bool windowManager = program && x_.syncWithWindowManager(deadline);
+        EXPECT_TRUE(!program || windowManager) << "the window manager did not answer _NET_REQUEST_FRAME_EXTENTS";
+        return windowManager;
     }
 
-    // Watches the client for a while; returns the first place other than where, if any.
-    std::optional<Point> strays(Point where, Clock::duration watch) const {
-        for (const auto until = Clock::now() + watch; Clock::now() < until; std::this_thread::sleep_for(5ms))
-            if (const Point now = place(); now != where)
-                return now;
-        return std::nullopt;
+    // Moves the mouse to the point and returns where the window is once it has followed. The
+    // motion that starts a drag goes to the program, which asks the window manager to move the
+    // window; once the window manager has taken the move over, the mouse is stirred for it to see.
+    Point follow(Point to, Point where) const {
+        moveTo(to);
+        if (!catchUp())
+            return place();
+        if (place() != where) {
+            moveTo(to + Point{1, 0});
+            moveTo(to);
+            catchUp();
+        }
+        return place();
     }
 
 private:
     std::string display_;
-    const Connection& x_;
+    Connection& x_;
     xcb_window_t client_;
 };
 
@@ -184,8 +179,7 @@ protected:
             }
         }
         ASSERT_NE(frame, client) << "the window manager left the window without a frame";
-        waitForPaint(x, client, Clock::now() + 10s);
-        ASSERT_NE(x.pixel(client, 2, 2), 0u) << "the window stayed blank";
+        ASSERT_TRUE(x.waitForPaint(client, Clock::now() + 30s)) << "the window stayed blank";
         // The window in front with the keyboard focus, as a clerk has it, whatever openbox makes of
         // a new window; the keys typed in the tests go to it wherever the mouse is.
         x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0});
@@ -198,15 +192,12 @@ protected:
         ASSERT_TRUE(active()) << "openbox did not give the window the focus";
     }
 
-    // The close box ends the program with 0. A close that reaches Qt while it is still starting
-    // can go unheeded, so it is asked again each second until the process ends.
+    // The close box, asked once, ends the program with 0 within 20 s; a close that goes unheeded
+    // is a failure, not something to ask again.
     void closeAndExpectZero() {
-        for (const auto until = Clock::now() + 20s; !ended(program->pid()) && Clock::now() < until;) {
-            x.requestClose(client);
-            for (const auto second = Clock::now() + 1s; !ended(program->pid()) && Clock::now() < second;)
-                std::this_thread::sleep_for(5ms);
-        }
-        const Exit exit = program->wait(5s);
+        x.requestClose(client);
+        const Exit exit = program->wait(20s);
+        EXPECT_FALSE(exit.timedOut) << "the program did not heed the close box within 20 s";
         expectEndedWithZero(exit);
         EXPECT_EQ(exit.standardError, "");
     }
@@ -272,18 +263,20 @@ TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherContr
                 EXPECT_EQ(mover.follow(press + part, start + part), start + part) << "step " << step;
             } else {
                 mover.moveTo(press + part);
-                std::this_thread::sleep_for(20ms);
+                ASSERT_TRUE(mover.catchUp());
+                EXPECT_EQ(mover.place(), start) << "step " << step;
             }
         }
         if (d.escape) {
             mover.xdotool({"key", "Escape"});
-            EXPECT_EQ(mover.waitFor(start, Clock::now() + 5s), start) << "Esc did not put the window back";
+            ASSERT_TRUE(mover.catchUp());
+            EXPECT_EQ(mover.place(), start) << "Esc did not put the window back";
         }
         mover.xdotool({"mouseup", "1"});
+        ASSERT_TRUE(mover.catchUp());
         ASSERT_TRUE(viewable(x, client)) << "the window is gone";
         const Point end = d.moves && !d.escape ? start + d.travel : start;
-        EXPECT_EQ(mover.waitFor(end, Clock::now() + 5s), end);
-        EXPECT_EQ(mover.strays(end, 300ms), std::nullopt) << "the window moved after the release";
+        EXPECT_EQ(mover.place(), end);
         // The frame moves with the client, around the same client area.
         const Geometry nowClient = x.geometry(client), nowFrame = x.geometry(frame);
         EXPECT_EQ((Point{nowClient.width, nowClient.height}), (Point{544, 512}));
@@ -352,17 +345,22 @@ TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
         EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
         EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
         mover.moveTo(press + Point{-30, 20});
-        EXPECT_EQ(mover.strays(start, 300ms), std::nullopt) << "the window followed the mouse after the release";
+        ASSERT_TRUE(mover.catchUp());
+        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
         EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
         digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
     }
 
-    // A real drag still moves the window, and the window manager lets go on the release.
+    // A real drag still moves the window, and the window manager lets go on the release: the mouse
+    // moves on without the window.
     const Point press = start + controlCentre("标签11"), travel{30, 20};
     mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
     EXPECT_EQ(mover.follow(press + travel, start + travel), start + travel);
     mover.xdotool({"mouseup", "1"});
-    EXPECT_EQ(mover.strays(start + travel, 300ms), std::nullopt);
+    mover.moveTo(press + travel + Point{-30, 20});
+    ASSERT_TRUE(mover.catchUp());
+    EXPECT_EQ(mover.place(), start + travel) << "the window followed the mouse after the release";
+    EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
     closeAndExpectZero();
 }
 
@@ -505,6 +503,15 @@ TEST_F(WindowManager, MinimisedTheWindowIsOnThePanelAndRestoredItLeavesIt) {
         SCOPED_TRACE(r.what);
         x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0});
         ASSERT_EQ(waitToSee(x, client, panel, minimised), minimised);
+        // Leaving the taskbar's skip list, the window withdraws with an UnmapNotify of its own to
+        // the window manager. Every event goes out in 32 bytes and an UnmapNotify is 16: the rest
+        // must be zeros, not whatever the program's memory held next to the event.
+        const auto unmap = x.waitForSentEvent(XCB_UNMAP_NOTIFY, Clock::now() + 10s);
+        ASSERT_TRUE(unmap.has_value()) << "the window sent the window manager no UnmapNotify";
+        std::uint32_t unmapped = 0;
+        std::memcpy(&unmapped, unmap->data() + 8, sizeof unmapped);
+        EXPECT_EQ(unmapped, client);
+        EXPECT_EQ(std::vector<std::uint8_t>(unmap->begin() + 16, unmap->end()), std::vector<std::uint8_t>(16, 0));
         if (r.clickOnPanel) {
             const Point button = taskButtons(x, panel).middle;
             desk.xdotool({"mousemove", std::to_string(button.x), std::to_string(button.y), "click", "1"});

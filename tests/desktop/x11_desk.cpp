@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <thread>
 
 #include "ui/window/control_table.h"
 
@@ -90,15 +89,16 @@ std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes) {
     return result;
 }
 
-void waitForPaint(const Connection& x, xcb_window_t window, Clock::time_point deadline) {
-    while (x.pixel(window, 2, 2) == 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-}
-
 std::optional<xcb_window_t> paintedWindow(Connection& x) {
     const auto window = x.waitForMappedWindow(Clock::now() + 30s);
-    if (window)
-        waitForPaint(x, *window, Clock::now() + 10s);
+    if (!window) {
+        ADD_FAILURE() << "no window was mapped within 30 s";
+        return std::nullopt;
+    }
+    if (!x.waitForPaint(*window, Clock::now() + 30s)) {
+        ADD_FAILURE() << "the window was not painted within 30 s of its map";
+        return std::nullopt;
+    }
     return window;
 }
 
@@ -123,7 +123,7 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
 }
 
 Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window)
-    : display_(screen.display()), x_(x), place_(topLeft(x.geometry(window))) {}
+    : display_(screen.display()), x_(x), window_(window), place_(topLeft(x.geometry(window))) {}
 
 void Desk::xdotool(const std::vector<std::string>& arguments) const { x11::xdotool(display_, arguments); }
 
@@ -138,10 +138,19 @@ void Desk::type(std::string_view name, const std::string& text) const {
 }
 
 std::string Desk::read(std::string_view name) const {
-    x_.takeClipboard();
+    // A paste the program is still making holds up its answers to anyone asking for the clipboard.
+    if (!x_.syncWithProgram(window_, Clock::now() + 30s)) {
+        ADD_FAILURE() << "the program did not answer _NET_WM_PING within 30 s";
+        return "(nothing)";
+    }
+    const auto before = x_.clipboardHolder(Clock::now() + 10s);
+    if (!before) {
+        ADD_FAILURE() << "the clipboard's holder did not say since when it holds it";
+        return "(nothing)";
+    }
     click(name);
     xdotool({"key", "ctrl+a", "ctrl+c"});
-    const auto text = x_.clipboardText(Clock::now() + 10s);
+    const auto text = x_.clipboardTextAfter(*before, Clock::now() + 10s);
     EXPECT_TRUE(text.has_value()) << "nothing was copied from " << name;
     return text.value_or("(nothing)");
 }

@@ -65,10 +65,8 @@ private:
 // The 32-bit items of a property's raw bytes.
 std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes);
 
-// Waits until the window has painted, its top-left pixel no longer the black of the bare screen,
-// or the deadline passes.
-void waitForPaint(const Connection& x, xcb_window_t window, Clock::time_point deadline);
-// The next window mapped on the root within 30 s, once it has painted or 10 s have passed.
+// The next window mapped on the root within 30 s, once it has painted; nothing, with the failure
+// reported, when none is mapped or it is not painted within 30 s more.
 std::optional<xcb_window_t> paintedWindow(Connection& x);
 
 // Checks that the program ended by itself with 0, not by a signal nor killed for taking too long.
@@ -91,7 +89,8 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
 
 // Real X input on one display, aimed at the controls of a window from where that window was when
 // the desk was set up. A box is read as a clerk copies it: a click into it, Ctrl+A, Ctrl+C, and
-// the X clipboard.
+// the X clipboard, where the copy is told from what was there before by the time it was made.
+// Before a box is read, the program has handled all the input before (a paste among it).
 class Desk {
 public:
     Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window);
@@ -110,6 +109,7 @@ public:
 private:
     std::string display_;
     Connection& x_;
+    xcb_window_t window_;
     Point place_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calc/detail/double_bits.h"
 #include "calc/detail/extended.h"
 #include "tests/test_support.h"
 

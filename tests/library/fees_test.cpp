@@ -96,6 +96,42 @@ TEST(CalculateFees, WorkedExamples) {
     });
 }
 
+// Every read and write of worked example A, in order, as a caller of FeeSheet sees them: the steps
+// run in their order, each reads before it writes, and steps 4 and 7 read their two inputs in the
+// order their rules name them.
+TEST(CalculateFees, WorkedExampleAReadsAndWritesInOrder) {
+    struct Access {
+        char kind;  // 'R' read, 'W' write
+        std::string_view box;
+        std::string_view text = {};  // what a write writes
+    };
+    const Access want[] = {
+        {'R', kAssessedPrice}, {'W', kDeedTax, "4500"},                            // step 1
+        {'R', kAssessedPrice}, {'R', kPricePaid}, {'W', kIncomeTax, "20000"},      // step 4
+        {'R', kAssessedPrice}, {'W', kBusinessTax, "16950"},                       // step 5
+        {'R', kFundRate}, {'R', kFloorArea}, {'W', kMaintenanceFund, "2700"},      // step 7
+        {'R', kFloorArea}, {'W', kTransactionFee, "540"},                          // step 8
+        {'R', kAssessedPrice}, {'W', kSaleNotarialFee, "900"},                     // step 9
+        {'R', kDealPrice}, {'W', kAgencyFee, "3200"},                              // step 10
+        {'R', kAssessedPrice}, {'W', kLoanAmount, "120000"},                       // step 11
+        {'R', kLoanAmount}, {'W', kMortgageServiceFee, "2400"},
+        {'R', kLoanAmount}, {'W', kAssessmentFee, "1200"},
+        {'R', kLoanAmount}, {'W', kMortgageNotarialFee, "600"},
+        {'R', kDeedTax}, {'R', kMaintenanceFund}, {'R', kBusinessTax}, {'R', kIncomeTax},  // step 13
+        {'R', kAssessmentFee}, {'R', kAgencyFee}, {'R', kSaleNotarialFee}, {'R', kTransactionFee},
+        {'R', kMortgageNotarialFee}, {'R', kMortgageServiceFee}, {'W', kTotal, "52990"},
+    };
+    std::vector<std::string> wantLog;
+    for (const auto& a : want)
+        wantLog.push_back(a.kind == 'R' ? "R " + std::string(a.box) : "W " + std::string(a.box) + " " + std::string(a.text));
+
+    RecordingSheet sheet;
+    for (const auto& [box, text] : kExampleInputs) sheet.type(box, text);
+    for (auto option : {kDeedTaxLow, kIncomeTaxDifference, kUnderFiveYears, kLoan40}) sheet.check(option);
+    calculateFees(sheet);
+    EXPECT_EQ(sheet.log(), wantLog);
+}
+
 // Single rates lie below 1.5 %, 3 %, 2 % and 5.65 %, so a fee whose exact value ends in a half
 // comes out just below it and rounds down; double rates round their halves up.
 TEST(CalculateFees, RatesAndTheirHalves) {
@@ -170,8 +206,8 @@ TEST(CalculateFees, MortgageFeesUseTheLoanAmountAsShown) {
     });
 }
 
-// Values beyond the double range pass through as infinities and NaNs, and their texts read back
-// as what they show.
+// Values beyond the double range pass through as infinities and NaNs; an infinity's text reads
+// back as that infinity, and a NaN's text as the default NaN, shown as "-1.#IND".
 TEST(CalculateFees, OverflowShowsInfinitiesAndNaNs) {
     runPresses({
         {"area of 1e308", {{kFloorArea, "1e308"}}, {},

@@ -245,8 +245,9 @@ TEST(ParseNumber, ExponentCappedAt5201) {
     });
 }
 
-// After the white space and one sign, the texts formatNumber writes for infinities and NaNs read
-// back as what they show; every other text reads as a number.
+// After the white space and one sign, the texts formatNumber writes for infinities read back as
+// those infinities, and those of NaNs, whatever their sign, as the default NaN; every other text
+// reads as a number.
 TEST(ParseNumber, TextsOfInfinitiesAndNaNs) {
     checkParse({
         {"infinity", "1.#INF", kInf},

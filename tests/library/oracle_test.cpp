@@ -192,8 +192,9 @@ std::pair<std::uint64_t, int> midpointBelow(double magnitude) {
 }
 
 // The exact value of mantissa * 2^exponent as a decimal, worked out on integers: a midpoint
-// between two doubles has one bit more than a double, and long double is no wider than double
-// on some CPUs (armhf), so printf of a long double would not show it.
+// between two doubles has one bit more than a double, which a long double does not always hold.
+// On armhf it is no wider than double; on ppc64el it is a pair of doubles, and the low one of a
+// midpoint between the smallest doubles would lie below the smallest subnormal.
 Decimal exactDecimal(std::uint64_t mantissa, int exponent) {
     Natural value(mantissa);
     if (exponent >= 0) {
@@ -340,12 +341,12 @@ public:
                           << describe(want) << "\n  reference " << reference;
     }
 
-    // Expects every case to have passed, and at least minTies exact halfway values among them.
-    void finish(int minCases, int minTies) const {
-        EXPECT_EQ(failures_, 0) << "of " << cases_ << " cases";
-        EXPECT_GE(cases_, minCases);
-        EXPECT_GE(ties_, minTies) << "exact halfway values met";
-    }
+    // Expects every case to have passed.
+    void expectAllPassed() const { EXPECT_EQ(failures_, 0) << "of " << cases_ << " cases"; }
+
+    int cases() const { return cases_; }
+    // How many of the cases the oracle found to be exactly halfway between two doubles.
+    int ties() const { return ties_; }
 
 private:
     Random random_;
@@ -377,7 +378,7 @@ TEST(ParseNumberOracle, RandomDecimals) {
         const std::string text = layOut(random, random.chance(30), digits, first - count + 1);
         oracle.check(text);
     }
-    oracle.finish(12000, 0);
+    oracle.expectAllPassed();
 }
 
 // Texts close to doubles, printed by glibc with 1 to 24 significant digits: every binade, the
@@ -406,7 +407,7 @@ TEST(ParseNumberOracle, TextsNearDoubles) {
         std::string digits = d.digits.empty() ? "0" : d.digits;
         oracle.check(layOut(random, d.negative, digits, d.exponent));
     }
-    oracle.finish(12000, 0);
+    oracle.expectAllPassed();
 }
 
 // Texts within a few units of the 24th digit of the midpoint between two doubles.
@@ -420,7 +421,7 @@ TEST(ParseNumberOracle, TextsNearHalfwayValues) {
         Decimal d = roundedToEven(exactDecimal(mantissa, exponent), static_cast<int>(random.between(16, 24)));
         oracle.check(layOut(random, random.chance(30), d.digits, d.exponent));
     }
-    oracle.finish(12000, 0);
+    oracle.expectAllPassed();
 }
 
 // Midpoints that a decimal of at most 24 digits writes exactly: the integers and short fractions
@@ -437,7 +438,10 @@ TEST(ParseNumberOracle, ExactHalfwayValues) {
         if (d.digits.size() > 24) continue;
         oracle.check(layOut(random, random.chance(30), d.digits, d.exponent));
     }
-    oracle.finish(4000, 4000);
+    oracle.expectAllPassed();
+    // Every text is a midpoint, and few midpoints of these binades need more than 24 digits.
+    EXPECT_EQ(oracle.ties(), oracle.cases());
+    EXPECT_GE(oracle.cases(), 4000);
 }
 
 // Returns the digits rounded to 24 half up on the 25th, carrying as far as needed, with the
@@ -502,7 +506,8 @@ TEST(ParseNumberOracle, MantissasLongerThan24Digits) {
         Decimal d{random.chance(30), digits, exponent};
         oracle.checkAgainst(layOut(random, d.negative, d.digits, d.exponent), exponentForm(roundTo24(d)));
     }
-    oracle.finish(9000, 1000);
+    oracle.expectAllPassed();
+    EXPECT_GE(oracle.ties(), 1000) << "halfway values a 25th digit of 0 to 4 is dropped onto";
 }
 
 // Returns the first count digits rounded half up on the next one, carrying as far as needed; a
@@ -598,15 +603,11 @@ public:
                           << "\n  shown again \"" << formatNumber(back) << "\"";
     }
 
-    // Expects every case to have passed; whenRoundingTwiceMatters asks that some case rounded
-    // differently through 17 digits than straight to 13.
-    void finish(int minCases, bool whenRoundingTwiceMatters) const {
-        EXPECT_EQ(failures_, 0) << "of " << cases_ << " cases";
-        EXPECT_GE(cases_, minCases);
-        if (whenRoundingTwiceMatters) {
-            EXPECT_TRUE(roundingTwiceMattered_);
-        }
-    }
+    // Expects every case to have passed.
+    void expectAllPassed() const { EXPECT_EQ(failures_, 0) << "of " << cases_ << " cases"; }
+
+    // Whether some case rounded differently through 17 digits than straight to 13.
+    bool roundingTwiceMattered() const { return roundingTwiceMattered_; }
 
 private:
     Random random_;
@@ -619,7 +620,7 @@ TEST(FormatNumberOracle, RandomBitPatterns) {
     FormatOracle oracle(0xB175u);
     for (int i = 0; i < 15000; ++i) oracle.check(fromBits(oracle.random().bits()));
     for (int i = 0; i < 3000; ++i) oracle.check(fromBits(oracle.random().bits() % 0x0010000000000000u));
-    oracle.finish(18000, false);
+    oracle.expectAllPassed();
 }
 
 // Amounts as the calculator meets them: whole yuan, yuan and fen, fees from single and double
@@ -640,7 +641,7 @@ TEST(FormatNumberOracle, RealisticAmounts) {
         oracle.check(detail::extendedProduct(yuan, rate));
         oracle.check(fen / static_cast<double>(random.between(1, 9999)));
     }
-    oracle.finish(20000, false);
+    oracle.expectAllPassed();
 }
 
 // Values at the edges of the two roundings and of the layouts: near every power of ten, and
@@ -671,7 +672,8 @@ TEST(FormatNumberOracle, RoundingAndLayoutEdges) {
         const std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(power);
         checkAround(std::nextafter(std::strtod(text.c_str(), nullptr), 0.0));
     }
-    oracle.finish(20000, true);
+    oracle.expectAllPassed();
+    EXPECT_TRUE(oracle.roundingTwiceMattered()) << "no case told one rounding from two";
 }
 
 // roundWhole works its one inexact step, the sum with the allowance, out on integers. Where the

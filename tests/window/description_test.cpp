@@ -1,9 +1,13 @@
-// The window description: every table that names controls is checked against the control table,
-// so that a misspelt name stops the program at start-up instead of leaving a control unbound.
+// The window description: every table that names controls, and the names the calculation reads
+// and writes, are checked against the control table, so that a misspelt name stops the program at
+// start-up instead of leaving a control unbound or a figure unread. Rows are changed by name, so
+// that a control added to the table changes no case here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/window/window_description.h"
@@ -14,19 +18,31 @@ using namespace feecalc::ui;
 
 void noHandler(MainWindow&, const EventArgs&) {}
 
+// A copy of the calculator's control table with the row of that name changed, wherever it stands.
+template <typename Change>
+std::vector<ControlRow> tableWith(std::string_view name, Change change) {
+    std::vector<ControlRow> rows(kControlTable.begin(), kControlTable.end());
+    const auto row = std::find_if(rows.begin(), rows.end(), [name](const ControlRow& r) { return r.name == name; });
+    if (row == rows.end())
+        ADD_FAILURE() << "the control table has no " << name;
+    else
+        change(*row);
+    return rows;
+}
+
 TEST(WindowDescription, TheCalculatorWindowIsSound) {
     EXPECT_EQ(descriptionProblem(kCalculatorWindow), std::nullopt);
 }
 
 TEST(WindowDescription, EveryNameOfEveryTableMustBeAControlOfTheRightKind) {
-    std::vector<ControlRow> unnamed(kControlTable.begin(), kControlTable.end());
-    unnamed[5].name = "";
-    std::vector<ControlRow> twoNamedAlike(kControlTable.begin(), kControlTable.end());
-    twoNamedAlike[40].name = twoNamedAlike[39].name;
-    std::vector<ControlRow> tooWide(kControlTable.begin(), kControlTable.end());
-    tooWide[30].width += 1;  // 标签24 reaches the right edge already
-    std::vector<ControlRow> faceWithoutHeight(kControlTable.begin(), kControlTable.end());
-    faceWithoutHeight[1].font = song(0);
+    const auto unnamed = tableWith("分隔条3", [](ControlRow& r) { r.name = ""; });
+    const auto twoNamedAlike = tableWith("标签17", [](ControlRow& r) { r.name = "选择框3"; });
+    // 标签24 reaches the right edge already.
+    const auto tooWide = tableWith("标签24", [](ControlRow& r) { r.width += 1; });
+    const auto faceWithoutHeight = tableWith("标签41", [](ControlRow& r) { r.font = song(0); });
+    const auto totalMissing = tableWith("编辑框14", [](ControlRow& r) { r.name = "编辑框18"; });
+    const auto fundRateALabel = tableWith("编辑框16", [](ControlRow& r) { r.kind = Kind::Label; });
+    const auto fiveYearsALabel = tableWith("选择框8", [](ControlRow& r) { r.kind = Kind::Label; });
     const Handler unknownControl[] = {{"选择框1", ControlEvent::Clicked, noHandler},
                                       {"按钮2", ControlEvent::Clicked, noHandler}};
     const Handler clickOnALabel[] = {{"标签1", ControlEvent::Clicked, noHandler}};
@@ -61,6 +77,12 @@ TEST(WindowDescription, EveryNameOfEveryTableMustBeAControlOfTheRightKind) {
          "标签1 is no separator bar"},
         {"a separator name for no control", {kControlTable, kHandlers, kAccessibleNames, separatorForNoControl},
          "分隔条4 is no separator bar"},
+        {"a box the calculation writes missing", {totalMissing, {}, {}}, "the calculation names no control 编辑框14"},
+        {"a box the calculation reads as a label", {fundRateALabel, {}, {}},
+         "the calculation's box 编辑框16 is no edit box"},
+        {"an option the calculation reads as a label, checked before the handler clicked on it",
+         {fiveYearsALabel, kHandlers, kAccessibleNames},
+         "the calculation's option 选择框8 is no check box or radio button"},
         {"the controls are checked before the handlers",
          {twoNamedAlike, unknownControl, {}},
          "two controls are named 选择框3"},

@@ -21,6 +21,7 @@
 
 #include "ui/widgets/separator_bar.h"
 #include "ui/window/main_window.h"
+#include "ui/window/window_title.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ TEST_F(LayoutTest, EveryCaptionCharacterIsInTheFaceThatDrawsIt) {
 }
 
 TEST_F(LayoutTest, TheWindowIsAFixedDialogWithItsTitleIconAndFace) {
-    EXPECT_EQ(window.windowTitle().toStdString(), "二手房过户税费计算器（岫澜专用）\r\n");
+    EXPECT_EQ(window.windowTitle().toStdString(), feecalc::ui::kWindowTitle);
     EXPECT_EQ(window.size(), QSize(544, 512));
     EXPECT_EQ(window.minimumSize(), QSize(544, 512));
     EXPECT_EQ(window.maximumSize(), QSize(544, 512));

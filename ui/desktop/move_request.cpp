@@ -11,8 +11,8 @@ namespace feecalc::ui {
 
 namespace {
 
-// _NET_WM_MOVERESIZE's actions, and the source "an application".
-constexpr std::uint32_t kMove = 8, kCancel = 11, kFromApplication = 1;
+// _NET_WM_MOVERESIZE's actions.
+constexpr std::uint32_t kMove = 8, kCancel = 11;
 
 // Whether a window manager runs that moves windows on request: it lists the request among those
 // it supports.

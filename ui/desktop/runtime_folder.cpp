@@ -15,8 +15,8 @@ std::string madeFolder;
 // The same path for the signal handler, which may only make async-signal-safe calls.
 char madePath[4096];
 
-// A session that ends sends SIGHUP or SIGTERM, Ctrl+C in a terminal SIGINT: the empty folder goes
-// first, then the signal takes its usual course.
+// A session that ends sends SIGHUP or SIGTERM, Ctrl+C in a terminal SIGINT: the folder goes first,
+// if empty, then the signal takes its usual course.
 void removeAndDie(int signalNumber) {
     if (madePath[0])
         rmdir(madePath);

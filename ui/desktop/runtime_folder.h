@@ -11,10 +11,13 @@ namespace feecalc::ui {
 // at it for the life of the process. A WAYLAND_DISPLAY that names a socket in the folder given
 // before is first made a full path, so that the compositor is still found. The folder goes when
 // removePrivateRuntimeFolder is called, or on SIGHUP, SIGINT or SIGTERM, which then end the
-// process as they would have. Changes nothing when the folder given is usable or none can be made.
+// process as they would have, but only if it is empty by then (rmdir): a file that something
+// left in it stays, and the folder with it. Changes nothing when the folder given is usable or
+// none can be made.
 void usePrivateRuntimeFolderIfNeeded();
 
-// Removes the folder usePrivateRuntimeFolderIfNeeded made, if any; safe to call again.
+// Removes the folder usePrivateRuntimeFolderIfNeeded made, if any and if empty; safe to call
+// again.
 void removePrivateRuntimeFolder();
 
 }  // namespace feecalc::ui

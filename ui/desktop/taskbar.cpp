@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint32_t kWithdrawn = 0, kNormal = 1, kIconic = 3;
 constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
 constexpr std::uint32_t kStateHint = 1u << 1;
-// _NET_WM_STATE's client-message actions, and the source "an application".
-constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
+// _NET_WM_STATE's client-message action that adds a state.
+constexpr std::uint32_t kAdd = 1;
 
 // Keeps _NET_WM_STATE_SKIP_TASKBAR on the window while the window manager shows it (WM_STATE
 // Normal) and off it while the window is iconic. Once the window is managed, the window manager
@@ -99,8 +99,7 @@ private:
         unmap.response_type = XCB_UNMAP_NOTIFY;
         unmap.event = x11_.root;
         unmap.window = x11_.window;
-        xcb_send_event(x11_.connection, 0, x11_.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&unmap));
+        sendToWindowManager(x11_, unmap);
     }
 
     void mapIconicOnTaskbar() {

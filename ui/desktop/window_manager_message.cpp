@@ -1,5 +1,6 @@
 #include "ui/desktop/window_manager_message.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +44,14 @@ std::vector<std::uint32_t> readWords(xcb_connection_t* connection, xcb_window_t 
     return items;
 }
 
+void sendToWindowManager(const X11Window& window, const void* event, std::size_t size) {
+    char wire[32] = {};
+    assert(size <= sizeof wire);
+    std::memcpy(wire, event, size);
+    xcb_send_event(window.connection, 0, window.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, wire);
+}
+
 void askWindowManager(const X11Window& window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -51,9 +60,7 @@ void askWindowManager(const X11Window& window, xcb_atom_t type, const std::array
     message.type = type;
     for (std::size_t i = 0; i < data.size(); ++i)
         message.data.data32[i] = data[i];
-    xcb_send_event(window.connection, 0, window.root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    sendToWindowManager(window, message);
     xcb_flush(window.connection);
 }
 

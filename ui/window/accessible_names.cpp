@@ -8,43 +8,47 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "calc/fee_boxes.h"
 #include "ui/widgets/loan_radio_button.h"
 #include "ui/widgets/separator_bar.h"
 #include "ui/window/main_window.h"
+#include "ui/window/qt_text.h"
 
 namespace feecalc::ui {
 
 namespace {
+using namespace feecalc::names;
+
 constexpr std::string_view kResults = "透明标签1";  // the heading "计算结果" of the results side
 
 constexpr std::array kTable = {
-    // control      caption labels            description labels
-    AccessibleRow{"编辑框9",  {"标签11"},           {"标签30"}},
-    AccessibleRow{"编辑框10", {"标签9"},            {"标签27"}},
-    AccessibleRow{"编辑框11", {"标签10"},           {"标签29"}},
-    AccessibleRow{"编辑框17", {"标签38"},           {"标签39"}},
-    AccessibleRow{"编辑框16", {"标签36"},           {"标签37"}},
-    AccessibleRow{"编辑框1",  {"标签1"},            {kResults}},
-    AccessibleRow{"编辑框2",  {"标签4"},            {kResults}},
-    AccessibleRow{"编辑框3",  {"标签3"},            {kResults}},
-    AccessibleRow{"编辑框4",  {"标签2"},            {kResults}},
-    AccessibleRow{"编辑框5",  {"标签8"},            {kResults}},
-    AccessibleRow{"编辑框6",  {"标签7"},            {kResults}},
-    AccessibleRow{"编辑框7",  {"标签6"},            {kResults}},
-    AccessibleRow{"编辑框8",  {"标签5"},            {kResults}},
-    AccessibleRow{"编辑框12", {"标签22"},           {kResults}},
-    AccessibleRow{"编辑框13", {"标签23"},           {kResults}},
-    AccessibleRow{"编辑框15", {"标签33"},           {kResults}},
-    AccessibleRow{"编辑框14", {"标签25", "标签26"}, {kResults}},
-    AccessibleRow{"选择框1",  {"标签12", "标签35"}, {"标签14"}},
-    AccessibleRow{"选择框2",  {"标签13", "标签34"}, {"标签14"}},
-    AccessibleRow{"选择框3",  {"标签16"},           {"标签15"}},
-    AccessibleRow{"选择框4",  {"标签17"},           {"标签15"}},
-    AccessibleRow{"选择框8",  {"标签31"},           {"标签28"}},
-    AccessibleRow{"选择框7",  {"标签32"},           {"标签28"}},
-    AccessibleRow{"单选框1",  {"标签40"},           {}},
-    AccessibleRow{"单选框2",  {"标签41"},           {}},
-    AccessibleRow{"按钮1",    {},                   {}},
+    // control                          caption labels      description labels
+    AccessibleRow{kDealPrice,           {"标签11"},           {"标签30"}},
+    AccessibleRow{kAssessedPrice,       {"标签9"},            {"标签27"}},
+    AccessibleRow{kPricePaid,           {"标签10"},           {"标签29"}},
+    AccessibleRow{kFloorArea,           {"标签38"},           {"标签39"}},
+    AccessibleRow{kFundRate,            {"标签36"},           {"标签37"}},
+    AccessibleRow{kDeedTax,             {"标签1"},            {kResults}},
+    AccessibleRow{kMaintenanceFund,     {"标签4"},            {kResults}},
+    AccessibleRow{kBusinessTax,         {"标签3"},            {kResults}},
+    AccessibleRow{kIncomeTax,           {"标签2"},            {kResults}},
+    AccessibleRow{kAssessmentFee,       {"标签8"},            {kResults}},
+    AccessibleRow{kAgencyFee,           {"标签7"},            {kResults}},
+    AccessibleRow{kSaleNotarialFee,     {"标签6"},            {kResults}},
+    AccessibleRow{kTransactionFee,      {"标签5"},            {kResults}},
+    AccessibleRow{kMortgageNotarialFee, {"标签22"},           {kResults}},
+    AccessibleRow{kMortgageServiceFee,  {"标签23"},           {kResults}},
+    AccessibleRow{kLoanAmount,          {"标签33"},           {kResults}},
+    AccessibleRow{kTotal,               {"标签25", "标签26"}, {kResults}},
+    AccessibleRow{kIncomeTaxFull,       {"标签12", "标签35"}, {"标签14"}},
+    AccessibleRow{kIncomeTaxDifference, {"标签13", "标签34"}, {"标签14"}},
+    AccessibleRow{kDeedTaxLow,          {"标签16"},           {"标签15"}},
+    AccessibleRow{kDeedTaxHigh,         {"标签17"},           {"标签15"}},
+    AccessibleRow{kFiveYears,           {"标签31"},           {"标签28"}},
+    AccessibleRow{kUnderFiveYears,      {"标签32"},           {"标签28"}},
+    AccessibleRow{kLoan40,              {"标签40"},           {}},
+    AccessibleRow{kLoan60,              {"标签41"},           {}},
+    AccessibleRow{"按钮1",              {},                   {}},
 };
 
 // The four grey bars are the edges of the frame around the results; a listener hears which.
@@ -54,8 +58,6 @@ constexpr std::array kSeparatorTable = {
     SeparatorName{"分隔条1", "计算结果框左边"},
     SeparatorName{"分隔条5", "计算结果框右边"},
 };
-
-QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 [[noreturn]] void missingControl(std::string_view name) {
     qFatal("no label or control named %.*s for a screen reader", static_cast<int>(name.size()), name.data());

@@ -9,31 +9,34 @@
 #include <QMouseEvent>
 #include <QtGlobal>
 
+#include "calc/fee_boxes.h"
 #include "calc/fees.h"
 #include "ui/window/main_window.h"
 
 namespace feecalc::ui {
 
 namespace {
+using namespace feecalc::names;
+
 // The three check-box pairs: a click on one option clears the other, whatever the click did.
-void uncheckIncomeTaxDifference(MainWindow& w, const EventArgs&) { w.setChecked("选择框2", false); }
-void uncheckIncomeTaxFull(MainWindow& w, const EventArgs&) { w.setChecked("选择框1", false); }
-void uncheckDeedTaxHigh(MainWindow& w, const EventArgs&) { w.setChecked("选择框4", false); }
-void uncheckDeedTaxLow(MainWindow& w, const EventArgs&) { w.setChecked("选择框3", false); }
+void uncheckIncomeTaxDifference(MainWindow& w, const EventArgs&) { w.setChecked(kIncomeTaxDifference, false); }
+void uncheckIncomeTaxFull(MainWindow& w, const EventArgs&) { w.setChecked(kIncomeTaxFull, false); }
+void uncheckDeedTaxHigh(MainWindow& w, const EventArgs&) { w.setChecked(kDeedTaxHigh, false); }
+void uncheckDeedTaxLow(MainWindow& w, const EventArgs&) { w.setChecked(kDeedTaxLow, false); }
 
 // Five full years: no business tax, so its box goes away; under five years brings it back.
 void fiveYears(MainWindow& w, const EventArgs&) {
-    w.setControlVisible("编辑框3", false);
-    w.setChecked("选择框7", false);
+    w.setControlVisible(kBusinessTax, false);
+    w.setChecked(kUnderFiveYears, false);
 }
 void underFiveYears(MainWindow& w, const EventArgs&) {
-    w.setControlVisible("编辑框3", true);
-    w.setChecked("选择框8", false);
+    w.setControlVisible(kBusinessTax, true);
+    w.setChecked(kFiveYears, false);
 }
 
 // The loan pair: a click chooses, a right press takes the choice back.
-void uncheckLoan60(MainWindow& w, const EventArgs&) { w.setChecked("单选框2", false); }
-void uncheckLoan40(MainWindow& w, const EventArgs&) { w.setChecked("单选框1", false); }
+void uncheckLoan60(MainWindow& w, const EventArgs&) { w.setChecked(kLoan60, false); }
+void uncheckLoan40(MainWindow& w, const EventArgs&) { w.setChecked(kLoan40, false); }
 
 void calculate(MainWindow& w, const EventArgs&) { calculateFees(w); }
 
@@ -41,18 +44,18 @@ constexpr auto kClicked = ControlEvent::Clicked;
 constexpr auto kRightPressed = ControlEvent::RightPressed;
 
 constexpr std::array kTable = {
-    // control     event          function
-    Handler{"选择框1", kClicked,      uncheckIncomeTaxDifference},
-    Handler{"选择框2", kClicked,      uncheckIncomeTaxFull},
-    Handler{"选择框3", kClicked,      uncheckDeedTaxHigh},
-    Handler{"选择框4", kClicked,      uncheckDeedTaxLow},
-    Handler{"选择框8", kClicked,      fiveYears},
-    Handler{"选择框7", kClicked,      underFiveYears},
-    Handler{"单选框1", kClicked,      uncheckLoan60},
-    Handler{"单选框2", kClicked,      uncheckLoan40},
-    Handler{"单选框1", kRightPressed, uncheckLoan40},
-    Handler{"单选框2", kRightPressed, uncheckLoan60},
-    Handler{"按钮1",   kClicked,      calculate},
+    // control                event          function
+    Handler{kIncomeTaxFull,       kClicked,      uncheckIncomeTaxDifference},
+    Handler{kIncomeTaxDifference, kClicked,      uncheckIncomeTaxFull},
+    Handler{kDeedTaxLow,          kClicked,      uncheckDeedTaxHigh},
+    Handler{kDeedTaxHigh,         kClicked,      uncheckDeedTaxLow},
+    Handler{kFiveYears,           kClicked,      fiveYears},
+    Handler{kUnderFiveYears,      kClicked,      underFiveYears},
+    Handler{kLoan40,              kClicked,      uncheckLoan60},
+    Handler{kLoan60,              kClicked,      uncheckLoan40},
+    Handler{kLoan40,              kRightPressed, uncheckLoan40},
+    Handler{kLoan60,              kRightPressed, uncheckLoan60},
+    Handler{"按钮1",              kClicked,      calculate},
 };
 
 std::uint8_t keysOf(Qt::KeyboardModifiers modifiers) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "calc/fee_boxes.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/loan_radio_button.h"
 #include "ui/widgets/press_focus.h"
@@ -19,8 +20,10 @@
 #include "ui/widgets/whole_number_box.h"
 #include "ui/window/accessible_names.h"
 #include "ui/window/handlers.h"
+#include "ui/window/qt_text.h"
 #include "ui/window/window_drag.h"
 #include "ui/window/window_keys.h"
+#include "ui/window/window_title.h"
 
 namespace feecalc::ui {
 
@@ -28,10 +31,6 @@ namespace {
 QColor qtColour(Colour colour) {
     const Rgb rgb = rgbOf(colour);
     return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QString qtText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Labels, check boxes and radio buttons sit on the button face like the window itself.
@@ -79,7 +78,7 @@ QPoint windowPlace(const QRect& screen) {
 MainWindow::MainWindow(const WindowDescription& description) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowTitle(qtText(kWindowTitle));
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
     paintOnButtonFace(*this);
@@ -107,7 +106,7 @@ MainWindow::MainWindow(const WindowDescription& description) {
     // window's keys only Tab, Shift+Tab, Esc and the arrows, dragging only the left button on
     // labels and the background.
     connectHandlers(*this, description.handlers);
-    if (QLineEdit* deedTax = box("编辑框1"))
+    if (QLineEdit* deedTax = box(names::kDeedTax))
         makeWholeNumberBox(*deedTax);
     installWindowKeys(*this, rows);
     installWindowDrag(*this, rows);

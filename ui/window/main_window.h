@@ -19,9 +19,6 @@ class QLineEdit;
 
 namespace feecalc::ui {
 
-// The window's title; the carriage return and line feed belong to it.
-inline constexpr char kWindowTitle[] = "二手房过户税费计算器（岫澜专用）\r\n";
-
 // The outer size the window's place is worked out for: the client area with a dialog frame.
 inline constexpr int kOuterWidth = 551;
 inline constexpr int kOuterHeight = 537;
@@ -38,8 +35,9 @@ public:
     // Builds the window description describes, which must pass descriptionProblem: every control
     // in its initial state (boxes empty, options unchecked, all visible and enabled), its handlers
     // bound and its accessible names given. The window is fixed at 544 x 512, placed by
-    // windowPlace on the primary screen and not yet shown. "编辑框1" takes whole numbers only, and
-    // the window's keys and dragging are in place. The window keeps nothing of description.
+    // windowPlace on the primary screen and not yet shown. The deed-tax box (names::kDeedTax) takes
+    // whole numbers only, and the window's keys and dragging are in place. The window keeps nothing
+    // of description.
     explicit MainWindow(const WindowDescription& description = kCalculatorWindow);
 
     // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the

@@ -1,11 +1,15 @@
 #include "ui/window/window_description.h"
 
+#include "ui/window/calculation_names.h"
+
 namespace feecalc::ui {
 
 const WindowDescription kCalculatorWindow{kControlTable, kHandlers, kAccessibleNames, kSeparatorNames};
 
 std::optional<std::string> descriptionProblem(const WindowDescription& description) {
     if (auto problem = tableProblem(description.controls))
+        return problem;
+    if (auto problem = calculationNameProblem(description.controls))
         return problem;
     if (auto problem = handlerProblem(description.handlers, description.controls))
         return problem;

@@ -23,8 +23,9 @@ struct WindowDescription {
 extern const WindowDescription kCalculatorWindow;
 
 // Returns a description of the first problem of a window description, or nothing for a sound one:
-// the problem of its controls (tableProblem), else of its handlers (handlerProblem), else of its
-// names (accessibleNameProblem).
+// the problem of its controls (tableProblem), else of the names the calculation reads and writes
+// in them (calculationNameProblem), else of its handlers (handlerProblem), else of its names
+// (accessibleNameProblem).
 //   descriptionProblem(kCalculatorWindow)                  -> nothing
 //   descriptionProblem(handlers with a row for "按钮2")    -> "a handler names no control 按钮2"
 std::optional<std::string> descriptionProblem(const WindowDescription& description);
