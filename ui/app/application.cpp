@@ -1,7 +1,5 @@
 #include "ui/app/application.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -22,11 +20,8 @@ bool reported = false;
 
 int reportFatalError(const QString& message) {
     reserve.reset();
-    if (reporting) {
-        std::fprintf(stderr, "fatal error: %s\n", qPrintable(message));
-        std::fflush(stderr);
-        std::_Exit(kFatalExitCode);
-    }
+    if (reporting)
+        endWithFatalLine("fatal error: " + message.toStdString());
     reporting = true;
     reported = true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("二手房过户税费计算器"), message, QMessageBox::Ok);

@@ -4,14 +4,14 @@
 #include <QApplication>
 #include <QString>
 
-#include "ui/desktop/fatal_exit_code.h"
+#include "ui/desktop/fatal_exit.h"
 
 namespace feecalc::ui {
 
 // Tells the user of a fatal error in a modal box with the error icon and one OK button, then
 // makes every running event loop end with kFatalExitCode. Returns kFatalExitCode. A second fatal
 // error while the box is open cannot be shown: it writes one line on stderr and ends the process
-// at once with the same code.
+// at once with the same code (endWithFatalLine).
 int reportFatalError(const QString& message);
 
 // Returns true once reportFatalError has run since the last clearFatalError: the program must end

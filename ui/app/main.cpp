@@ -1,7 +1,6 @@
 // The calculator's start and end: one window, exit code 0 when it is closed, 255 after a
 // fatal error, 255 with one line on stderr when no display can be opened or memory runs out before
 // the toolkit is up.
-#include <cstdio>
 #include <new>
 
 #include "ui/app/application.h"
@@ -18,16 +17,15 @@ int run(int argc, char** argv) {
         feecalc::ui::stopWatchingStartUp();
         return feecalc::ui::runCalculator();
     } catch (const std::bad_alloc&) {
-        // Without the toolkit no box can be shown.
-        std::fprintf(stderr, "out of memory: the calculator cannot start\n");
-        return feecalc::ui::kFatalExitCode;
+        // Without the toolkit no box can be shown; what Qt said on the way goes out first.
+        feecalc::ui::stopWatchingStartUp();
+        feecalc::ui::endWithFatalLine("out of memory: the calculator cannot start");
     }
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The folder goes at exit, or on the signal or fatal error that ends the process first.
     feecalc::ui::usePrivateRuntimeFolderIfNeeded();
-    const int code = run(argc, argv);
-    feecalc::ui::removePrivateRuntimeFolder();
-    return code;
+    return run(argc, argv);
 }

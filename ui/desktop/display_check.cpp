@@ -1,10 +1,15 @@
 #include "ui/desktop/display_check.h"
 
-#include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QByteArray>
@@ -14,7 +19,7 @@
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
-#include "ui/desktop/fatal_exit_code.h"
+#include "ui/desktop/fatal_exit.h"
 #include "ui/desktop/runtime_folder.h"
 
 namespace feecalc::ui {
@@ -47,12 +52,30 @@ std::optional<std::string> x11Problem() {
     return describe(error, display);
 }
 
+// Whether a compositor takes a connection at the socket WAYLAND_DISPLAY names, as the Wayland
+// library finds it: a full path as it is, a name in the runtime folder.
+bool waylandAnswers(const QByteArray& display) {
+    const QByteArray path = display.startsWith('/') ? display : qgetenv("XDG_RUNTIME_DIR") + '/' + display;
+    sockaddr_un address {};
+    if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return answers;
+}
+
 std::string waylandProblem() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return "the Wayland socket handed over does not answer";
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty())
         return "WAYLAND_DISPLAY is not set";
+    if (waylandAnswers(display))
+        return "the Wayland compositor at " + display.toStdString() + " hung up";
     return "no Wayland compositor answers at " + display.toStdString();
 }
 
@@ -66,22 +89,26 @@ bool chosenHere = false;
 QtMessageHandler previousHandler = nullptr;
 
 // Qt's messages while its platform starts: warnings come first and a fatal message may follow.
+// They may come from Qt's threads too.
 struct HeldMessage {
     QtMsgType type;
     QString category, message;
+    std::string line;  // as Qt would write it on stderr
 };
+std::mutex heldLock;
 std::vector<HeldMessage> held;
+std::atomic<bool> watching{false};
 
-void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtFatalMsg) {
-        held.push_back({type, QString::fromUtf8(context.category), message});
-        return;
+// Why no display could be opened, for each platform tried, joined by ", and ". The fatal message
+// only says that no platform plugin could start; the first warning says why for a platform this
+// program knows nothing of.
+std::string displayProblems(QString firstWarning) {
+    {
+        const std::lock_guard lock(heldLock);
+        if (!held.empty())
+            firstWarning = held.front().message;
     }
-    // The fatal message only says that no platform plugin could start; the first warning says why
-    // for a platform this program knows nothing of.
-    QString firstWarning = message.section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (!held.empty())
-        firstWarning = held.front().message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    firstWarning = firstWarning.section(QLatin1Char('\n'), 0, 0).trimmed();
     QStringList reasons;
     const QStringList platforms = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& platform : platforms) {
@@ -97,10 +124,63 @@ void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const
     }
     if (reasons.isEmpty())
         reasons.append(firstWarning);
-    std::fprintf(stderr, "cannot open a display: %s\n", qPrintable(reasons.join(QLatin1String(", and "))));
-    std::fflush(stderr);
-    removePrivateRuntimeFolder();
-    _exit(kFatalExitCode);
+    return reasons.join(QLatin1String(", and ")).toStdString();
+}
+
+// Qt's own words where a display's connection breaks, which it says just before it ends the
+// process, with exit() or with _exit(), from whichever thread saw it.
+bool connectionBroke(const QString& message) {
+    return message.startsWith(QLatin1String("The Wayland connection ")) ||
+           message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+// Why the display broke the connection, for the platform Qt had taken.
+std::string brokenDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return "the X server at " + qgetenv("DISPLAY").toStdString() + " hung up";
+    if (platform.startsWith(QLatin1String("wayland")))
+        return waylandProblem();
+    return displayProblems({});
+}
+
+// Ends the start-up cut short by the display: what Qt said on the way goes out, then one line of
+// why, with the fatal exit code.
+[[noreturn]] void endStartUp(const std::string& last) {
+    std::string lines;
+    {
+        const std::lock_guard lock(heldLock);
+        for (const HeldMessage& m : held)
+            lines += m.line + '\n';
+    }
+    endWithFatalLine(lines + last);
+}
+
+void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg)
+        endWithFatalLine("cannot open a display: " + displayProblems(message));
+    const std::string line = qFormatLogMessage(type, context, message).toStdString();
+    if (connectionBroke(message))
+        endStartUp(line + "\ncannot open a display: " + brokenDisplay());
+    const std::lock_guard lock(heldLock);
+    held.push_back({type, QString::fromUtf8(context.category), message, line});
+}
+
+// Qt may also call exit() without a word while its platform starts.
+void endStartUpCutShort() {
+    if (watching)
+        endStartUp("cannot open a display: " + brokenDisplay());
+}
+
+// Once the platform is up, Qt's line that the connection broke is the last the process can act on:
+// Qt's own end follows, in some versions with _exit(), which runs no clean-up. It ends here with
+// the fatal exit code, the private runtime folder removed. Where Qt is told to reconnect to a
+// compositor that restarts, the line is only passed on.
+void watchForBrokenConnection(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool reconnects = message.startsWith(QLatin1String("The Wayland")) && qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
+    if (connectionBroke(message) && !reconnects)
+        endWithFatalLine(qFormatLogMessage(type, context, message).toStdString());
+    previousHandler(type, context, message);
 }
 }  // namespace
 
@@ -111,21 +191,33 @@ void choosePlatform() {
     chosenHere = true;
 }
 
-void watchStartUp() { previousHandler = qInstallMessageHandler(reportFatalStartUp); }
+void watchStartUp() {
+    static const bool hooked = std::atexit(endStartUpCutShort) == 0;
+    (void)hooked;
+    watching = true;
+    previousHandler = qInstallMessageHandler(reportFatalStartUp);
+}
 
 void stopWatchingStartUp() {
-    qInstallMessageHandler(previousHandler);
+    if (!watching)
+        return;
+    qInstallMessageHandler(watchForBrokenConnection);
+    watching = false;
     // The platform started: what Qt had to say on the way goes out as it would have, except that
     // a missing X display is no news once Wayland, this program's second choice, has taken over.
     const bool fellBack = chosenHere && QGuiApplication::platformName() != QLatin1String("xcb");
-    for (const HeldMessage& m : held) {
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        messages.swap(held);
+    }
+    for (const HeldMessage& m : messages) {
         if (fellBack && (m.category.startsWith(QLatin1String("qt.qpa.xcb")) || m.category == QLatin1String("qt.qpa.plugin")))
             continue;
         const QByteArray category = m.category.toUtf8();
         const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? "default" : category.constData());
         qt_message_output(m.type, context, m.message);
     }
-    held.clear();
 }
 
 }  // namespace feecalc::ui

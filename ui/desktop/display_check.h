@@ -15,13 +15,22 @@ void choosePlatform();
 
 // Until the application object is built, turns a fatal message of Qt (no platform plugin could
 // start) into the one line "cannot open a display: ..." on stderr and exit code 255, instead of
-// an abort. The line says why for each platform tried, joined by ", and ":
-//   DISPLAY unset                -> "DISPLAY is not set"
-//   DISPLAY=:99, no server       -> "no X server answers at :99"
-//   WAYLAND_DISPLAY=w-9, nothing -> "no Wayland compositor answers at w-9"
-//   another platform             -> the first warning Qt gave on the way
-// Call stopWatchingStartUp() once the application object exists: the warnings held back until
-// then go out as Qt would have written them.
+// an abort, through endWithFatalLine, which also removes the private runtime folder. The line
+// says why for each platform tried, joined by ", and ":
+//   DISPLAY unset                   -> "DISPLAY is not set"
+//   DISPLAY=:99, no server          -> "no X server answers at :99"
+//   WAYLAND_DISPLAY=w-9, nothing    -> "no Wayland compositor answers at w-9"
+//   WAYLAND_DISPLAY=w-9, hangs up   -> "the Wayland compositor at w-9 hung up"
+//   another platform                -> the first warning Qt gave on the way
+// Qt's warnings are held back meanwhile. Where Qt ends the process itself before then, with
+// exit() or, on Wayland, with _exit() right after its line that the connection broke (a display
+// that took the connection and then hung up), the warnings held go out as Qt formats them, then
+// the same kind of line ("the X server at :99 hung up"), and the exit code is 255 too.
+// Call stopWatchingStartUp() once the application object exists (again is harmless): the
+// warnings held back until then go out as Qt would have written them. From then on, Qt's line that
+// a display's connection broke ends the process at once with 255 (the line written, the private
+// runtime folder removed), where Qt would have ended it next with exit(1) or _exit(); unless
+// QT_WAYLAND_RECONNECT asks Qt to reconnect to the compositor.
 void watchStartUp();
 void stopWatchingStartUp();
 

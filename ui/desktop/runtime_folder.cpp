@@ -3,26 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
+
+#include "ui/desktop/exit_cleanup.h"
+#include "ui/desktop/owned_folder.h"
 
 namespace feecalc::ui {
 
 namespace {
-std::string madeFolder;
-// The same path for the signal handler, which may only make async-signal-safe calls.
-char madePath[4096];
-
-// A session that ends sends SIGHUP or SIGTERM, Ctrl+C in a terminal SIGINT: the folder goes first,
-// if empty, then the signal takes its usual course.
-void removeAndDie(int signalNumber) {
-    if (madePath[0])
-        rmdir(madePath);
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
+OwnedFolder made;
+// Whether made is held: taken by the first remover, which may be a signal handler.
+std::atomic<bool> held{false};
 
 // The test Qt makes of a runtime folder, without making it.
 bool usable(const char* path) {
@@ -31,40 +26,66 @@ bool usable(const char* path) {
            (info.st_mode & 0777) == 0700;
 }
 
-std::string madeUnder(const char* parent) {
-    if (!parent || *parent != '/')
-        return {};
-    std::string pattern = std::string(parent) + "/feecalc-runtime-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
+// A path in a D-Bus address: bytes other than letters, digits and -_/.\* escaped as %XX.
+std::string busAddressOf(const std::string& socket) {
+    std::string address = "unix:path=";
+    for (const unsigned char c : socket) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           std::string_view("-_/.\\*").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            address += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02x", c);
+            address += escaped;
+        }
+    }
+    return address;
+}
+
+// The session bus the D-Bus library would find from the runtime folder given, as its own
+// look-up does: a socket named bus there, of this user's own; "disabled:" where there is none.
+std::string sessionBusFrom(const char* given) {
+    struct stat info {};
+    if (given && *given == '/') {
+        const std::string socket = std::string(given) + "/bus";
+        if (stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid())
+            return busAddressOf(socket);
+    }
+    return "disabled:";
 }
 }  // namespace
 
 void usePrivateRuntimeFolderIfNeeded() {
     const char* given = std::getenv("XDG_RUNTIME_DIR");
-    if (usable(given) || !madeFolder.empty())
+    if (usable(given) || held.load())
         return;
-    madeFolder = madeUnder(std::getenv("TMPDIR"));
-    if (madeFolder.empty())
-        madeFolder = madeUnder("/tmp");
-    if (madeFolder.empty() || madeFolder.size() >= sizeof madePath) {
-        removePrivateRuntimeFolder();
-        return;
+    std::string parent;
+    for (const char* candidate : {static_cast<const char*>(std::getenv("TMPDIR")), "/tmp"}) {
+        if (candidate && makeOwnedFolder(candidate, "feecalc-runtime-", made)) {
+            parent = candidate;
+            break;
+        }
     }
-    std::strcpy(madePath, madeFolder.c_str());
-    for (const int signalNumber : {SIGHUP, SIGINT, SIGTERM})
-        std::signal(signalNumber, removeAndDie);
+    if (parent.empty())
+        return;
+    held.store(true);
+    cleanUpAtEveryExit(removePrivateRuntimeFolder);
+    while (parent.size() > 1 && parent.back() == '/')
+        parent.pop_back();
+    const std::string path = (parent == "/" ? "" : parent) + "/" + made.name;
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (given && *given && wayland && *wayland && *wayland != '/')
         setenv("WAYLAND_DISPLAY", (std::string(given) + "/" + wayland).c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", madeFolder.c_str(), 1);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        setenv("DBUS_SESSION_BUS_ADDRESS", sessionBusFrom(given).c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
 }
 
 void removePrivateRuntimeFolder() {
-    if (madeFolder.empty())
-        return;
-    madePath[0] = '\0';
-    rmdir(madeFolder.c_str());
-    madeFolder.clear();
+    if (held.exchange(false))
+        removeOwnedFolder(made);
 }
 
 }  // namespace feecalc::ui

@@ -7,17 +7,24 @@ namespace feecalc::ui {
 // Where XDG_RUNTIME_DIR is unset or unusable (not a folder of this user's own with mode 0700,
 // or missing), Qt warns on stderr and makes a folder of its own, which stays behind: the path
 // named, or runtime-USER in the temporary folder. Where that would happen, this makes an empty
-// folder of mode 0700 under the temporary folder (TMPDIR, else /tmp) and points XDG_RUNTIME_DIR
-// at it for the life of the process. A WAYLAND_DISPLAY that names a socket in the folder given
-// before is first made a full path, so that the compositor is still found. The folder goes when
-// removePrivateRuntimeFolder is called, or on SIGHUP, SIGINT or SIGTERM, which then end the
-// process as they would have, but only if it is empty by then (rmdir): a file that something
-// left in it stays, and the folder with it. Changes nothing when the folder given is usable or
-// none can be made.
+// folder of mode 0700, feecalc-runtime-XXXXXX, in the temporary folder (TMPDIR, else /tmp; one
+// where others could rename what is in it is passed over: makeOwnedFolder), holds it open and
+// points XDG_RUNTIME_DIR at it for the life of the process.
+// What the session gave in the folder named before stays reachable: a WAYLAND_DISPLAY that names
+// a socket there is made a full path, and without DBUS_SESSION_BUS_ADDRESS its bus socket (bus,
+// where the D-Bus library would have looked) is named there. Where the session names no bus at
+// all, DBUS_SESSION_BUS_ADDRESS is set to "disabled:", which the D-Bus library cannot connect to:
+// a bus daemon it would otherwise start on an X display lives on after the program and would keep
+// the private folder as its own runtime folder, writing into it and reading services from it
+// after it has gone.
+// The folder goes, with whatever was put into it, at exit() (Qt's own too) and on every signal
+// that ends the process (cleanUpAtEveryExit), and on the fatal paths (endWithFatalLine); never a
+// folder that has taken its name since (removeOwnedFolder). Changes nothing when the folder given
+// is usable or none can be made.
 void usePrivateRuntimeFolderIfNeeded();
 
-// Removes the folder usePrivateRuntimeFolderIfNeeded made, if any and if empty; safe to call
-// again.
+// Removes the folder usePrivateRuntimeFolderIfNeeded made, if any, with everything in it; safe to
+// call again, and async-signal-safe.
 void removePrivateRuntimeFolder();
 
 }  // namespace feecalc::ui

@@ -1,0 +1,36 @@
+#include "ui/desktop/fatal_exit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "ui/desktop/runtime_folder.h"
+
+namespace feecalc::ui {
+
+namespace {
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+}  // namespace
+
+void endWithFatalLine(std::string_view text) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // What Qt wrote through stdio goes first, so that the lines keep their order.
+    std::fflush(stderr);
+    writeAll(STDERR_FILENO, std::string(text) + '\n');
+    removePrivateRuntimeFolder();
+    _exit(kFatalExitCode);
+}
+
+}  // namespace feecalc::ui
