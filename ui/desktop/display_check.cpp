@@ -89,13 +89,14 @@ bool chosenHere = false;
 QtMessageHandler previousHandler = nullptr;
 
 // Qt's messages while its platform starts: warnings come first and a fatal message may follow.
-// They may come from Qt's threads too.
+// They may come from Qt's threads too, and one may end the start-up while another ends the watch:
+// the lock lets one of them decide, and the other wait for its lines to be written.
 struct HeldMessage {
     QtMsgType type;
     QString category, message;
     std::string line;  // as Qt would write it on stderr
 };
-std::mutex heldLock;
+std::recursive_mutex startUpLock;
 std::vector<HeldMessage> held;
 std::atomic<bool> watching{false};
 
@@ -104,7 +105,7 @@ std::atomic<bool> watching{false};
 // program knows nothing of.
 std::string displayProblems(QString firstWarning) {
     {
-        const std::lock_guard lock(heldLock);
+        const std::lock_guard lock(startUpLock);
         if (!held.empty())
             firstWarning = held.front().message;
     }
@@ -144,43 +145,47 @@ std::string brokenDisplay() {
     return displayProblems({});
 }
 
-// Ends the start-up cut short by the display: what Qt said on the way goes out, then one line of
-// why, with the fatal exit code.
-[[noreturn]] void endStartUp(const std::string& last) {
-    std::string lines;
-    {
-        const std::lock_guard lock(heldLock);
-        for (const HeldMessage& m : held)
-            lines += m.line + '\n';
-    }
-    endWithFatalLine(lines + last);
-}
-
-void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg)
-        endWithFatalLine("cannot open a display: " + displayProblems(message));
-    const std::string line = qFormatLogMessage(type, context, message).toStdString();
-    if (connectionBroke(message))
-        endStartUp(line + "\ncannot open a display: " + brokenDisplay());
-    const std::lock_guard lock(heldLock);
-    held.push_back({type, QString::fromUtf8(context.category), message, line});
-}
-
-// Qt may also call exit() without a word while its platform starts.
-void endStartUpCutShort() {
-    if (watching)
-        endStartUp("cannot open a display: " + brokenDisplay());
-}
-
 // Once the platform is up, Qt's line that the connection broke is the last the process can act on:
 // Qt's own end follows, in some versions with _exit(), which runs no clean-up. It ends here with
 // the fatal exit code, the private runtime folder removed. Where Qt is told to reconnect to a
 // compositor that restarts, the line is only passed on.
 void watchForBrokenConnection(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const bool reconnects = message.startsWith(QLatin1String("The Wayland")) && qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
-    if (connectionBroke(message) && !reconnects)
+    if (connectionBroke(message) && !reconnects) {
+        const std::lock_guard lock(startUpLock);  // the held lines go out first
         endWithFatalLine(qFormatLogMessage(type, context, message).toStdString());
+    }
     previousHandler(type, context, message);
+}
+
+// Ends the start-up cut short by the display: what Qt said on the way goes out, then one line of
+// why, with the fatal exit code. Called with startUpLock held.
+[[noreturn]] void endStartUp(const std::string& last) {
+    std::string lines;
+    for (const HeldMessage& m : held)
+        lines += m.line + '\n';
+    endWithFatalLine(lines + last);
+}
+
+void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const std::lock_guard lock(startUpLock);
+    if (!watching) {  // the watch ended on another thread as this message came
+        watchForBrokenConnection(type, context, message);
+        return;
+    }
+    if (type == QtFatalMsg)
+        endWithFatalLine("cannot open a display: " + displayProblems(message));
+    const std::string line = qFormatLogMessage(type, context, message).toStdString();
+    if (connectionBroke(message))
+        endStartUp(line + "\ncannot open a display: " + brokenDisplay());
+    held.push_back({type, QString::fromUtf8(context.category), message, line});
+}
+
+// Qt may also call exit() without a word while its platform starts.
+void endStartUpCutShort() {
+    const std::lock_guard lock(startUpLock);
+    if (watching)
+        endStartUp("cannot open a display: " + brokenDisplay());
 }
 }  // namespace
 
@@ -199,6 +204,7 @@ void watchStartUp() {
 }
 
 void stopWatchingStartUp() {
+    const std::lock_guard lock(startUpLock);
     if (!watching)
         return;
     qInstallMessageHandler(watchForBrokenConnection);
@@ -207,10 +213,7 @@ void stopWatchingStartUp() {
     // a missing X display is no news once Wayland, this program's second choice, has taken over.
     const bool fellBack = chosenHere && QGuiApplication::platformName() != QLatin1String("xcb");
     std::vector<HeldMessage> messages;
-    {
-        const std::lock_guard lock(heldLock);
-        messages.swap(held);
-    }
+    messages.swap(held);
     for (const HeldMessage& m : messages) {
         if (fellBack && (m.category.startsWith(QLatin1String("qt.qpa.xcb")) || m.category == QLatin1String("qt.qpa.plugin")))
             continue;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,12 @@ void writeAll(int fd, std::string_view text) {
 }  // namespace
 
 void endWithFatalLine(std::string_view text) {
+    // Two threads may come here at once (Qt's fatal message on one, a broken connection on
+    // another): the first writes and ends the process, the second waits for that end.
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set())
+        for (;;)
+            pause();
     std::signal(SIGPIPE, SIG_IGN);
     // What Qt wrote through stdio goes first, so that the lines keep their order.
     std::fflush(stderr);
