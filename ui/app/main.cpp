@@ -1,6 +1,6 @@
 // The calculator's start and end: one window, exit code 0 when it is closed, 255 after a
-// fatal error, 255 with one line on stderr when no display can be opened or memory runs out before
-// the toolkit is up.
+// fatal error, 255 with one line on stderr when no display can be opened, the display breaks the
+// connection, or memory runs out before the toolkit is up.
 #include <new>
 
 #include "ui/app/application.h"

@@ -13,14 +13,16 @@ namespace feecalc::ui {
 // What the session gave in the folder named before stays reachable: a WAYLAND_DISPLAY that names
 // a socket there is made a full path, and without DBUS_SESSION_BUS_ADDRESS its bus socket (bus,
 // where the D-Bus library would have looked) is named there. Where the session names no bus at
-// all, DBUS_SESSION_BUS_ADDRESS is set to "disabled:", which the D-Bus library cannot connect to:
-// a bus daemon it would otherwise start on an X display lives on after the program and would keep
-// the private folder as its own runtime folder, writing into it and reading services from it
-// after it has gone.
-// The folder goes, with whatever was put into it, at exit() (Qt's own too) and on every signal
-// that ends the process (cleanUpAtEveryExit), and on the fatal paths (endWithFatalLine); never a
-// folder that has taken its name since (removeOwnedFolder). Changes nothing when the folder given
-// is usable or none can be made.
+// all, DBUS_SESSION_BUS_ADDRESS is set to "disabled:", an address the D-Bus library refuses
+// without starting anything: the bus daemon it would otherwise start on an X display (dbus-launch)
+// lives on after the program, takes the private folder as its own runtime folder, writes into it
+// and would read services from its name after it has gone. A session that names its bus keeps it,
+// and with it the accessibility bus.
+// The folder goes, with whatever was put into it, at exit() (Qt's own too), on every signal that
+// ends the process (cleanUpAtEveryExit), on the fatal paths (endWithFatalLine) and on Qt's line
+// that the display's connection broke, which Qt follows with _exit() on Wayland (display_check.h);
+// never a folder that has taken its name since (removeOwnedFolder). Changes nothing when the
+// folder given is usable or none can be made.
 void usePrivateRuntimeFolderIfNeeded();
 
 // Removes the folder usePrivateRuntimeFolderIfNeeded made, if any, with everything in it; safe to
