@@ -144,20 +144,25 @@ TEST(OwnedFolder, ANameThatLeadsElsewhereAtTheEndIsLeftAlone) {
         const fs::path moved = test.root / "moved";
         std::ofstream(name / "ours") << "";
         fs::rename(name, moved);
+        // An empty folder, as another user's would be: removing it by its name would succeed.
         const fs::path theirs = test.root / "theirs";
         fs::create_directory(theirs);
-        std::ofstream(theirs / "file") << "theirs";
-        if (c.impostor == Impostor::Folder)
+        if (c.impostor == Impostor::Folder) {
             fs::rename(theirs, name);
-        else
+        } else {
+            std::ofstream(theirs / "file") << "theirs";
             fs::create_directory_symlink(theirs, name);
+        }
 
         removeOwnedFolder(folder);
 
         // What the name leads to is untouched; the folder held open was emptied all the same.
-        const fs::path theirsNow = c.impostor == Impostor::Folder ? name : theirs;
-        EXPECT_TRUE(fs::exists(theirsNow / "file"));
-        EXPECT_EQ(fs::is_symlink(name), c.impostor == Impostor::LinkToAFolder);
+        if (c.impostor == Impostor::Folder) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(name)));
+        } else {
+            EXPECT_TRUE(fs::is_symlink(name));
+            EXPECT_TRUE(fs::exists(theirs / "file"));
+        }
         EXPECT_TRUE(fs::is_directory(moved));
         EXPECT_TRUE(fs::is_empty(moved));
     }
