@@ -135,4 +135,29 @@ TEST(RuntimeFolder, WhatTheSessionGaveStaysReachableAndNoBusIsStartedInThePrivat
     fs::remove_all(root);
 }
 
+// A child forked without exec shares the exit hooks: its exit must leave the folder to its maker.
+TEST(RuntimeFolder, AForkedChildThatExitsLeavesTheFolderToItsMaker) {
+    std::string pattern = (fs::temp_directory_path() / "feecalc-runtime-test-XXXXXX").string();
+    const fs::path root = mkdtemp(pattern.data());
+    const pid_t maker = fork();
+    if (maker == 0) {
+        clearenv();
+        setenv("TMPDIR", root.c_str(), 1);
+        feecalc::ui::usePrivateRuntimeFolderIfNeeded();
+        const pid_t child = fork();
+        if (child == 0)
+            std::exit(0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        struct stat info {};
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::exit(runtime && stat(runtime, &info) == 0 ? 0 : 1);  // whose hook removes it
+    }
+    int status = 0;
+    waitpid(maker, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's exit removed the folder";
+    EXPECT_TRUE(fs::is_empty(root)) << "the maker's own exit left the folder";
+    fs::remove_all(root);
+}
+
 }  // namespace

@@ -18,6 +18,9 @@ namespace {
 OwnedFolder made;
 // Whether made is held: taken by the first remover, which may be a signal handler.
 std::atomic<bool> held{false};
+// A child forked without exec shares the descriptors, the handlers and the exit hooks, but the
+// folder is not its own.
+pid_t maker = 0;
 
 // The test Qt makes of a runtime folder, without making it.
 bool usable(const char* path) {
@@ -69,6 +72,7 @@ void usePrivateRuntimeFolderIfNeeded() {
     }
     if (parent.empty())
         return;
+    maker = getpid();
     held.store(true);
     cleanUpAtEveryExit(removePrivateRuntimeFolder);
     while (parent.size() > 1 && parent.back() == '/')
@@ -84,7 +88,7 @@ void usePrivateRuntimeFolderIfNeeded() {
 }
 
 void removePrivateRuntimeFolder() {
-    if (held.exchange(false))
+    if (getpid() == maker && held.exchange(false))
         removeOwnedFolder(made);
 }
 

@@ -26,7 +26,8 @@ namespace feecalc::ui {
 void usePrivateRuntimeFolderIfNeeded();
 
 // Removes the folder usePrivateRuntimeFolderIfNeeded made, if any, with everything in it; safe to
-// call again, and async-signal-safe.
+// call again, and async-signal-safe. Does nothing in a child forked from the process that made
+// it, which shares its exit hooks and handlers.
 void removePrivateRuntimeFolder();
 
 }  // namespace feecalc::ui
