@@ -20,7 +20,6 @@
 #include <xcb/xcb.h>
 
 #include "ui/desktop/fatal_exit.h"
-#include "ui/desktop/runtime_folder.h"
 
 namespace feecalc::ui {
 
