@@ -171,7 +171,6 @@ TEST(ProgramEnd, AWaylandCompositorThatHangsUpEndsTheStartWith255AndSaysWhy) {
         {"X11 first, as the program chooses, then Wayland", false, {}},
         {"Wayland asked for, with a private runtime folder", true, {"QT_QPA_PLATFORM=wayland"}},
     };
-    constexpr const char* kBroke = "The Wayland connection broke. Did the Wayland compositor die?\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scratch scratch("feecalc-end", Scratch::Folders::EveryXdgFolder);
@@ -186,15 +185,17 @@ TEST(ProgramEnd, AWaylandCompositorThatHangsUpEndsTheStartWith255AndSaysWhy) {
         const Exit exit = program.wait(20s);
         EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
         EXPECT_EQ(exit.code, 255);
-        // Qt sees the hang-up on a thread of its own, while it starts or just after: its line is
-        // always there, and while it starts, the line of why follows.
-        const std::string& said = exit.standardError;
-        const std::size_t broke = said.find(kBroke);
-        ASSERT_NE(broke, std::string::npos) << said;
-        const std::string after = said.substr(broke + std::strlen(kBroke));
-        if (!after.empty()) {
-            EXPECT_EQ(after, "cannot open a display: the Wayland compositor at " + display + " hung up\n");
-        }
+        // Qt may fail to start on the hang-up (Qt 6.8), or see it on a thread of its own while it
+        // starts or, now and then, just after (Qt 6.4): the last line says why in the program's
+        // words, or in Qt's once the platform is up.
+        std::string lastLine = exit.standardError;
+        if (lastLine.ends_with('\n'))
+            lastLine.pop_back();
+        lastLine = lastLine.substr(lastLine.rfind('\n') + 1);
+        const bool programsWords = lastLine.starts_with("cannot open a display: ") &&
+                                   lastLine.ends_with("the Wayland compositor at " + display + " hung up");
+        EXPECT_TRUE(programsWords || lastLine == "The Wayland connection broke. Did the Wayland compositor die?")
+            << exit.standardError;
         EXPECT_EQ(privateFolders(scratch), std::vector<fs::path>{});
     }
 }
