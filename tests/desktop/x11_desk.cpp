@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/window/control_table.h"
@@ -28,10 +29,18 @@ constexpr Scratch::Folder kEveryXdgFolder[] = {
 };
 }  // namespace
 
-std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
+std::vector<std::string> displayEnvironment(const std::string& display) {
     std::vector<std::string> environment;
     if (!display.empty())
         environment.push_back("DISPLAY=" + display);
+    // The cookie of a server someone else started with one, as xvfb-run does.
+    if (const char* cookies = std::getenv("XAUTHORITY"); cookies && *cookies)
+        environment.push_back(std::string("XAUTHORITY=") + cookies);
+    return environment;
+}
+
+std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
+    std::vector<std::string> environment = displayEnvironment(display);
     environment.insert(environment.end(), {"HOME=" + home, "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
     return environment;
@@ -117,7 +126,7 @@ Point controlCentre(std::string_view name) {
 }
 
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-    Child tool(FEECALC_XDOTOOL, {"DISPLAY=" + display}, arguments);
+    Child tool(FEECALC_XDOTOOL, displayEnvironment(display), arguments);
     const Exit exit = tool.wait(30s);
     ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
 }
