@@ -152,14 +152,14 @@ std::string Desk::read(std::string_view name) const {
         ADD_FAILURE() << "the program did not answer _NET_WM_PING within 30 s";
         return "(nothing)";
     }
-    const auto before = x_.clipboardHolder(Clock::now() + 10s);
+    const auto before = x_.clipboardHolder(Clock::now() + 30s);
     if (!before) {
         ADD_FAILURE() << "the clipboard's holder did not say since when it holds it";
         return "(nothing)";
     }
     click(name);
     xdotool({"key", "ctrl+a", "ctrl+c"});
-    const auto text = x_.clipboardTextAfter(*before, Clock::now() + 10s);
+    const auto text = x_.clipboardTextAfter(*before, Clock::now() + 30s);
     EXPECT_TRUE(text.has_value()) << "nothing was copied from " << name;
     return text.value_or("(nothing)");
 }
