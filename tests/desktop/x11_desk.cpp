@@ -160,7 +160,16 @@ std::string Desk::read(std::string_view name) const {
     click(name);
     xdotool({"key", "ctrl+a", "ctrl+c"});
     const auto text = x_.clipboardTextAfter(*before, Clock::now() + 30s);
-    EXPECT_TRUE(text.has_value()) << "nothing was copied from " << name;
+    if (!text) {
+        const auto describe = [](const std::optional<Connection::ClipboardHolder>& holder) {
+            if (!holder)
+                return std::string("a holder that does not answer");
+            return "window " + std::to_string(holder->owner) + " since " +
+                   (holder->since ? std::to_string(*holder->since) : std::string("(not said)"));
+        };
+        ADD_FAILURE() << "nothing was copied from " << name << ": the clipboard was held by " << describe(before)
+                      << " before the copy and by " << describe(x_.clipboardHolder(Clock::now() + 5s)) << " after it";
+    }
     return text.value_or("(nothing)");
 }
 
