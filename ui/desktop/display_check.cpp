@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include "ui/desktop/fatal_exit.h"
+#include "ui/desktop/wayland_connection.h"
 
 namespace feecalc::ui {
 
@@ -51,10 +52,15 @@ std::optional<std::string> x11Problem() {
     return describe(error, display);
 }
 
-// Whether a compositor takes a connection at the socket WAYLAND_DISPLAY names, as the Wayland
-// library finds it: a full path as it is, a name in the runtime folder.
+// The socket WAYLAND_DISPLAY names, as the Wayland library finds it: a full path as it is, a name
+// in the runtime folder.
+QByteArray waylandSocketPath(const QByteArray& display) {
+    return display.startsWith('/') ? display : qgetenv("XDG_RUNTIME_DIR") + '/' + display;
+}
+
+// Whether a compositor takes a connection at the socket WAYLAND_DISPLAY names.
 bool waylandAnswers(const QByteArray& display) {
-    const QByteArray path = display.startsWith('/') ? display : qgetenv("XDG_RUNTIME_DIR") + '/' + display;
+    const QByteArray path = waylandSocketPath(display);
     sockaddr_un address {};
     if (path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
         return false;
@@ -76,6 +82,23 @@ std::string waylandProblem() {
     if (waylandAnswers(display))
         return "the Wayland compositor at " + display.toStdString() + " hung up";
     return "no Wayland compositor answers at " + display.toStdString();
+}
+
+// The descriptor WAYLAND_SOCKET hands over, kept before Qt's Wayland library takes it and unsets
+// the variable; -1 where none is.
+int handedOverWaylandSocket = -1;
+
+// Why Qt's Wayland connection is of no use, where the compositor hung up on it while Qt started.
+// Qt 6.4 goes on then with a fake screen and no compositor object, and the first window would
+// crash the process, unless Qt's thread that reads the connection ends it first.
+std::optional<std::string> waylandHungUp() {
+    if (handedOverWaylandSocket >= 0)
+        return peerHungUp(handedOverWaylandSocket) ? std::optional<std::string>("the Wayland compositor of the socket handed over hung up")
+                                                   : std::nullopt;
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty() || !hungUpConnectionTo(waylandSocketPath(display).toStdString()))
+        return std::nullopt;
+    return "the Wayland compositor at " + display.toStdString() + " hung up";
 }
 
 bool waylandNamed() {
@@ -198,6 +221,9 @@ void choosePlatform() {
 void watchStartUp() {
     static const bool hooked = std::atexit(endStartUpCutShort) == 0;
     (void)hooked;
+    bool handedOver = false;
+    const int socket = qgetenv("WAYLAND_SOCKET").toInt(&handedOver, 10);
+    handedOverWaylandSocket = handedOver && socket >= 0 ? socket : -1;
     watching = true;
     previousHandler = qInstallMessageHandler(reportFatalStartUp);
 }
@@ -206,6 +232,9 @@ void stopWatchingStartUp() {
     const std::lock_guard lock(startUpLock);
     if (!watching)
         return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        if (const std::optional<std::string> problem = waylandHungUp())
+            endStartUp("cannot open a display: " + *problem);
     qInstallMessageHandler(watchForBrokenConnection);
     watching = false;
     // The platform started: what Qt had to say on the way goes out as it would have, except that
