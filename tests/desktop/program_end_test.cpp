@@ -170,6 +170,11 @@ TEST(ProgramEnd, AWaylandCompositorThatHangsUpEndsTheStartWith255AndSaysWhy) {
     } const cases[] = {
         {"X11 first, as the program chooses, then Wayland", false, {}},
         {"Wayland asked for, with a private runtime folder", true, {"QT_QPA_PLATFORM=wayland"}},
+        // Where Qt goes on with a fake screen (Qt 6.4), the main thread must not reach the first
+        // window on a connection whose compositor hung up before announcing anything.
+        {"Wayland asked for, Qt's threads that read the connection held back", false,
+         {"QT_QPA_PLATFORM=wayland", "LD_PRELOAD=" FEECALC_WAYLAND_EVENT_THREADS_HELD,
+          "ASAN_OPTIONS=verify_asan_link_order=0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,8 +191,9 @@ TEST(ProgramEnd, AWaylandCompositorThatHangsUpEndsTheStartWith255AndSaysWhy) {
         EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
         EXPECT_EQ(exit.code, 255);
         // Qt may fail to start on the hang-up (Qt 6.8), or see it on a thread of its own while it
-        // starts or, now and then, just after (Qt 6.4): the last line says why in the program's
-        // words, or in Qt's once the platform is up.
+        // starts or, now and then, just after, or go on with a fake screen, where the program sees
+        // the hang-up itself (Qt 6.4): the last line says why in the program's words, or in Qt's
+        // once the platform is up.
         std::string lastLine = exit.standardError;
         if (lastLine.ends_with('\n'))
             lastLine.pop_back();

@@ -26,8 +26,11 @@ void choosePlatform();
 // exit() or, on Wayland, with _exit() right after its line that the connection broke (a display
 // that took the connection and then hung up), the warnings held go out as Qt formats them, then
 // the same kind of line ("the X server at :99 hung up"), and the exit code is 255 too.
-// Call stopWatchingStartUp() once the application object exists (again is harmless): the
-// warnings held back until then go out as Qt would have written them. From then on, Qt's line that
+// Call stopWatchingStartUp() once the application object exists (again is harmless): where Qt
+// took Wayland and the compositor has hung up on its connection meanwhile (Qt 6.4 goes on with a
+// fake screen, and its first window would crash), the start ends there as above, with "the
+// Wayland compositor at w-9 hung up"; otherwise the warnings held back until then go out as Qt
+// would have written them. From then on, Qt's line that
 // a display's connection broke ends the process at once with 255 (the line written, the private
 // runtime folder removed), where Qt would have ended it next with exit(1) or _exit(); unless
 // QT_WAYLAND_RECONNECT asks Qt to reconnect to the compositor.
