@@ -33,12 +33,14 @@ constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
 constexpr std::uint32_t kFromPager = 2;
 
 // A window manager as Debian installs it, started with its own defaults where they allow a test;
-// files its arguments name are written into folder first. One that ends without a session bus
-// runs in a bus session of its own.
+// files its arguments name are written into folder first. Whether it answers
+// _NET_REQUEST_FRAME_EXTENTS, which tells when it has caught up; whether it ends without a session
+// bus, and so runs in a bus session of its own.
 struct WindowManagerKind {
     const char* name;
     const char* program;
     std::vector<std::string> (*arguments)(const fs::path& folder);
+    bool answersFrameExtents;
     bool needsBus = false;
 };
 
@@ -60,10 +62,10 @@ std::vector<std::string> icewmArguments(const fs::path&) { return {}; }
 std::vector<std::string> xfwm4Arguments(const fs::path&) { return {"--compositor=off", "--sm-client-disable"}; }
 
 const WindowManagerKind kWindowManagers[] = {
-    {"openbox", FEECALC_OPENBOX, openboxArguments},
-    {"fluxbox", FEECALC_FLUXBOX, fluxboxArguments},
-    {"icewm", FEECALC_ICEWM, icewmArguments},
-    {"xfwm4", FEECALC_XFWM4, xfwm4Arguments, true},
+    {"openbox", FEECALC_OPENBOX, openboxArguments, true},
+    {"fluxbox", FEECALC_FLUXBOX, fluxboxArguments, false},
+    {"icewm", FEECALC_ICEWM, icewmArguments, true},
+    {"xfwm4", FEECALC_XFWM4, xfwm4Arguments, true, true},
 };
 
 // Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
@@ -160,11 +162,15 @@ protected:
 
     // How many times the program has withdrawn the window since the last call: the synthetic
     // UnmapNotify each withdrawal sends the window manager. Before counting, the program and the
-    // window manager answer twice each, so that a withdrawal that answers another is counted.
+    // window manager answer in turn, so that a withdrawal that answers another is counted; a
+    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox) is given the time
+    // of the program's answers instead.
     int withdrawalsSinceLast() {
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < 3; ++round) {
             EXPECT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
-            EXPECT_TRUE(x.syncWithWindowManager(Clock::now() + 10s)) << "the window manager did not answer";
+            if (GetParam().answersFrameExtents) {
+                EXPECT_TRUE(x.syncWithWindowManager(Clock::now() + 10s)) << "the window manager did not answer";
+            }
         }
         int count = 0;
         for (const auto& event : withdrawals->sentEventsSoFar(XCB_UNMAP_NOTIFY)) {
