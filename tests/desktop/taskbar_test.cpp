@@ -261,7 +261,9 @@ TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedLosesNoWindow) {
         ASSERT_TRUE(check.has_value()) << "the window manager ended by itself";
         xcb_kill_client(x.get(), *check);
         xcb_flush(x.get());
-        windowManager->wait(10s);
+        // Not wait(): what the window manager started (fluxbox's helpers) may keep its standard
+        // error open.
+        EXPECT_TRUE(windowManager->endsWithin(10s)) << "the window manager outlived its connection";
         ASSERT_NO_FATAL_FAILURE(startWindowManager());
         ASSERT_TRUE(waitUntil([&] { return seen(x, client).shown() || seen(x, client).listed(); }, Clock::now() + 10s))
             << "the window is lost: " << seen(x, client);
