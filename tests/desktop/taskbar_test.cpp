@@ -132,6 +132,22 @@ protected:
             << kind.name << " did not take the screen: " << windowManager->wait(0ms).standardError;
     }
 
+    // Has the X server end the window manager's connection, as when it dies, and waits for its
+    // process to end: a bus session it runs in ends with it, and its bus too. Not wait(): what the
+    // window manager started (fluxbox's helpers) may keep its standard error open.
+    void endWindowManager() {
+        const auto check = windowManagerCheck(x);
+        ASSERT_TRUE(check.has_value()) << "the window manager ended by itself";
+        xcb_kill_client(x.get(), *check);
+        xcb_flush(x.get());
+        EXPECT_TRUE(windowManager->endsWithin(10s)) << "the window manager outlived its connection";
+    }
+
+    void TearDown() override {
+        if (windowManager && windowManagerCheck(x))
+            endWindowManager();
+    }
+
     // Starts the window manager, then the program, and waits until its window is painted in the
     // window manager's frame; nothing activates it.
     void start() {
@@ -256,14 +272,7 @@ TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedLosesNoWindow) {
         x.dropEvents();
         minimise();
         EXPECT_TRUE(waitUntil(moment.reached, Clock::now() + 10s)) << "not reached; " << seen(x, client);
-        // The X server ends the window manager's connection, as when it dies: whatever runs it.
-        const auto check = windowManagerCheck(x);
-        ASSERT_TRUE(check.has_value()) << "the window manager ended by itself";
-        xcb_kill_client(x.get(), *check);
-        xcb_flush(x.get());
-        // Not wait(): what the window manager started (fluxbox's helpers) may keep its standard
-        // error open.
-        EXPECT_TRUE(windowManager->endsWithin(10s)) << "the window manager outlived its connection";
+        ASSERT_NO_FATAL_FAILURE(endWindowManager());
         ASSERT_NO_FATAL_FAILURE(startWindowManager());
         ASSERT_TRUE(waitUntil([&] { return seen(x, client).shown() || seen(x, client).listed(); }, Clock::now() + 10s))
             << "the window is lost: " << seen(x, client);
