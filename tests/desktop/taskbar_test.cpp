@@ -88,6 +88,22 @@ std::optional<xcb_window_t> windowManagerCheck(const Connection& x) {
     return self.size() == 1 && self[0] == check[0] ? std::optional(check[0]) : std::nullopt;
 }
 
+// The viewable window of process pid, framed or not; 0 if there is none. Qt's group leader, never
+// mapped, carries the process's id too.
+xcb_window_t shownWindowOf(const Connection& x, pid_t pid) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
+    xcb_window_t shown = 0;
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && shown == 0; ++i) {
+        const xcb_window_t top = xcb_query_tree_children(tree)[i];
+        if (!viewable(x, top))
+            continue;
+        if (const auto found = windowOfProcess(x, top, pid); found && viewable(x, *found))
+            shown = *found;
+    }
+    std::free(tree);
+    return shown;
+}
+
 // What a desktop sees of the window.
 struct Seen {
     std::uint32_t wmState = 0;
@@ -156,8 +172,7 @@ protected:
         // Window managers map their frame and the window inside it in either order.
         ASSERT_TRUE(waitUntil(
             [&] {
-                const auto found = windowOfProcess(x, x.root(), program->pid());
-                client = found && viewable(x, *found) ? *found : 0;
+                client = shownWindowOf(x, program->pid());
                 return client != 0;
             },
             Clock::now() + 30s))
