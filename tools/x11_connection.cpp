@@ -1,5 +1,6 @@
 #include "tools/x11_connection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -360,11 +361,21 @@ std::optional<Connection::ClipboardHolder> Connection::clipboardHolder(Clock::ti
 }
 
 std::optional<std::string> Connection::clipboardTextAfter(const ClipboardHolder& before, Clock::time_point deadline) {
-    // Step 1: wait for a new copy to take the selection.
+    // Step 1: wait for a new copy to take the selection. A new holder window is seen at once; the
+    // same window is asked since when it holds it, briefly each time, as a holder still serving a
+    // large paste to someone else answers nobody until it is done.
     for (;;) {
-        const auto now = clipboardHolder(deadline);
-        if (now && now->owner != XCB_NONE && *now != before)
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_NONE};
+        std::free(reply);
+        if (owner != XCB_NONE && owner != before.owner)
             break;
+        if (owner != XCB_NONE) {
+            const auto now = clipboardHolder(std::min(deadline, Clock::now() + std::chrono::milliseconds(500)));
+            if (now && *now != before)
+                break;
+        }
         if (Clock::now() >= deadline)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -72,7 +72,7 @@ TEST(Desktop, AMegabytePastedIntoABoxIsCalculatedWithinASecondAndClosingStillEnd
     Desk desk(screen, x, *window);
 
     // Step 1: another program offers the megabyte on the clipboard; Ctrl+V pastes it.
-    Child offer(FEECALC_XCLIP, {"DISPLAY=" + screen.display()},
+    Child offer(FEECALC_XCLIP, displayEnvironment(screen.display()),
                 {"-selection", "clipboard", "-quiet", "-in", pasted.string()});
     for (auto deadline = Clock::now() + 10s;; std::this_thread::sleep_for(5ms)) {
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(

@@ -29,10 +29,18 @@ constexpr Scratch::Folder kEveryXdgFolder[] = {
 };
 }  // namespace
 
-std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
+std::vector<std::string> displayEnvironment(const std::string& display) {
     std::vector<std::string> environment;
     if (!display.empty())
         environment.push_back("DISPLAY=" + display);
+    // The cookie of a server someone else started with one, as xvfb-run does.
+    if (const char* cookies = std::getenv("XAUTHORITY"); cookies && *cookies)
+        environment.push_back(std::string("XAUTHORITY=") + cookies);
+    return environment;
+}
+
+std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
+    std::vector<std::string> environment = displayEnvironment(display);
     environment.insert(environment.end(), {"HOME=" + home, "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
     return environment;
@@ -155,7 +163,7 @@ Point controlCentre(std::string_view name) {
 }
 
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-    Child tool(FEECALC_XDOTOOL, {"DISPLAY=" + display}, arguments);
+    Child tool(FEECALC_XDOTOOL, displayEnvironment(display), arguments);
     const Exit exit = tool.wait(30s);
     ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
 }
@@ -181,15 +189,24 @@ std::string Desk::read(std::string_view name) const {
         ADD_FAILURE() << "the program did not answer _NET_WM_PING within 30 s";
         return "(nothing)";
     }
-    const auto before = x_.clipboardHolder(Clock::now() + 10s);
+    const auto before = x_.clipboardHolder(Clock::now() + 30s);
     if (!before) {
         ADD_FAILURE() << "the clipboard's holder did not say since when it holds it";
         return "(nothing)";
     }
     click(name);
     xdotool({"key", "ctrl+a", "ctrl+c"});
-    const auto text = x_.clipboardTextAfter(*before, Clock::now() + 10s);
-    EXPECT_TRUE(text.has_value()) << "nothing was copied from " << name;
+    const auto text = x_.clipboardTextAfter(*before, Clock::now() + 30s);
+    if (!text) {
+        const auto describe = [](const std::optional<Connection::ClipboardHolder>& holder) {
+            if (!holder)
+                return std::string("a holder that does not answer");
+            return "window " + std::to_string(holder->owner) + " since " +
+                   (holder->since ? std::to_string(*holder->since) : std::string("(not said)"));
+        };
+        ADD_FAILURE() << "nothing was copied from " << name << ": the clipboard was held by " << describe(before)
+                      << " before the copy and by " << describe(x_.clipboardHolder(Clock::now() + 5s)) << " after it";
+    }
     return text.value_or("(nothing)");
 }
 

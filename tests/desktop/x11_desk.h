@@ -24,9 +24,13 @@ namespace feecalc::x11 {
 
 using Clock = std::chrono::steady_clock;
 
-// The environment of every start of the program here: its display (left unset when empty) and
-// home, only the system's programs on PATH, the C locale in UTF-8, and a session bus address where
-// nothing answers, so that no bus of a session outside the test is reached.
+// What a client of the display needs to reach it: DISPLAY (left unset when empty), and the X
+// cookie file XAUTHORITY names, if any.
+std::vector<std::string> displayEnvironment(const std::string& display);
+
+// The environment of every start of the program here: its display as above and its home, only the
+// system's programs on PATH, the C locale in UTF-8, and a session bus address where nothing
+// answers, so that no bus of a session outside the test is reached.
 std::vector<std::string> programEnvironment(const std::string& display, const std::string& home);
 
 // A folder of the test's own under the temporary folder, named from prefix, holding the program's

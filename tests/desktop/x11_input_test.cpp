@@ -3,12 +3,16 @@
 // as a clerk would copy them: a click into the box, Ctrl+A, Ctrl+C, and the X clipboard.
 // The program is the one built here, or the command given after the test's own options, so that
 // the same input checks a packaged program: an installed one, one in a chroot or one under qemu.
-// Usage: x11_input_tests [GTEST_OPTIONS] [PROGRAM [ARGUMENT...]]
+// It starts an Xvfb of its own, or with --on-this-display works on the X server DISPLAY names, as
+// the package's autopkgtest runs it under xvfb-run (a screen of at least 1024x768 at 24 bits).
+// Usage: x11_input_tests [GTEST_OPTIONS] [--on-this-display] [PROGRAM [ARGUMENT...]]
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +26,17 @@ using namespace feecalc::x11;
 
 // The command that starts the calculator; its program is named by an absolute path, not looked up.
 std::vector<std::string> command{FEECALC_PROGRAM};
+// Whether to use the X server DISPLAY names instead of starting one.
+bool onThisDisplay = false;
+
+VirtualScreen screenForTheTest() {
+    if (!onThisDisplay)
+        return VirtualScreen(1024, 768);
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        throw std::runtime_error("--on-this-display, but DISPLAY names no X server");
+    return VirtualScreen::given(display);
+}
 
 struct Expected {
     const char* box;
@@ -29,7 +44,7 @@ struct Expected {
 };
 
 TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
-    VirtualScreen screen(1024, 768);
+    const VirtualScreen screen = screenForTheTest();
     Connection x(screen.display());
     const char* home = std::getenv("TMPDIR");
     Child program(command.front(), programEnvironment(screen.display(), home ? home : "/tmp"),
@@ -96,7 +111,12 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        command.assign(argv + 1, argv + argc);
+    int first = 1;
+    if (argc > first && std::string_view(argv[first]) == "--on-this-display") {
+        onThisDisplay = true;
+        ++first;
+    }
+    if (argc > first)
+        command.assign(argv + first, argv + argc);
     return RUN_ALL_TESTS();
 }

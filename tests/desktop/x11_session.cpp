@@ -100,6 +100,8 @@ VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
 }
 
 VirtualScreen::~VirtualScreen() {
+    if (pid_ < 0)
+        return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
 }

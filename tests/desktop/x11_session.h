@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/x11_connection.h"
@@ -22,6 +23,8 @@ public:
     enum class Reset { Never, WhenLastClientLeaves };
 
     VirtualScreen(int width, int height, Reset reset = Reset::Never);
+    // A server someone else started and stops, such as xvfb-run's, named by its display.
+    static VirtualScreen given(std::string display) { return VirtualScreen(std::move(display)); }
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -29,6 +32,8 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    explicit VirtualScreen(std::string display) : display_(std::move(display)) {}
+
     pid_t pid_ = -1;
     std::string display_;
 };

@@ -47,12 +47,12 @@ TEST(PackagedFonts, TheSongAndHeiFacesComeFromPackagesTheCalculatorDependsOn) {
 
     struct Case {
         const char* what;
-        feecalc::ui::FontSpec spec;
+        feecalc::ui::FontChoice font;
     } const cases[] = {{"Song", feecalc::ui::song(14)}, {"Hei", feecalc::ui::heiBold(14)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Step 1: the face Qt really draws with, the first family of the list it has.
-        const QFont font = feecalc::ui::controlFont(c.spec);
+        const QFont font = feecalc::ui::controlFont(c.font);
         const QString family = QFontInfo(font).family();
         ASSERT_TRUE(font.families().contains(family))
             << "drawn with " << family.toStdString() << ", none of the faces asked for";

@@ -30,6 +30,19 @@ std::vector<ControlRow> tableWith(std::string_view name, Change change) {
     return rows;
 }
 
+// A copy of the calculator's screen-reader names with the row of that control changed.
+template <typename Change>
+std::vector<AccessibleRow> namesWith(std::string_view control, Change change) {
+    std::vector<AccessibleRow> rows(kAccessibleNames.begin(), kAccessibleNames.end());
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [control](const AccessibleRow& r) { return r.control == control; });
+    if (row == rows.end())
+        ADD_FAILURE() << "no screen-reader name is given to " << control;
+    else
+        change(*row);
+    return rows;
+}
+
 TEST(WindowDescription, TheCalculatorWindowIsSound) {
     EXPECT_EQ(descriptionProblem(kCalculatorWindow), std::nullopt);
 }
@@ -40,7 +53,7 @@ TEST(WindowDescription, EveryNameOfEveryTableMustBeAControlOfTheRightKind) {
     // 标签24 reaches the right edge already.
     const auto tooWide = tableWith("标签24", [](ControlRow& r) { r.width += 1; });
     const auto faceWithoutHeight = tableWith("标签41", [](ControlRow& r) { r.font = song(0); });
-    const auto totalMissing = tableWith("编辑框14", [](ControlRow& r) { r.name = "编辑框18"; });
+    const auto totalMissing = tableWith("编辑框14", [](ControlRow& r) { r.name = "编辑框99"; });
     const auto fundRateALabel = tableWith("编辑框16", [](ControlRow& r) { r.kind = Kind::Label; });
     const auto fiveYearsALabel = tableWith("选择框8", [](ControlRow& r) { r.kind = Kind::Label; });
     const Handler unknownControl[] = {{"选择框1", ControlEvent::Clicked, noHandler},
@@ -48,10 +61,10 @@ TEST(WindowDescription, EveryNameOfEveryTableMustBeAControlOfTheRightKind) {
     const Handler clickOnALabel[] = {{"标签1", ControlEvent::Clicked, noHandler}};
     const Handler clickOnABox[] = {{"编辑框9", ControlEvent::Clicked, noHandler}};
     const Handler rightPressOnABox[] = {{"编辑框9", ControlEvent::RightPressed, noHandler}};
-    const AccessibleRow nameForNoControl[] = {{"编辑框18", {"标签11"}, {}}};
+    const AccessibleRow nameForNoControl[] = {{"编辑框99", {"标签11"}, {}}};
     const AccessibleRow captionNoLabel[] = {{"编辑框9", {"标签11", "编辑框10"}, {}}};
-    const AccessibleRow descriptionNoControl[] = {{"编辑框9", {"标签11"}, {"标签42"}}};
-    const AccessibleRow transparentLabel[] = {{"编辑框1", {"标签1"}, {"透明标签1"}}};
+    const AccessibleRow descriptionNoControl[] = {{"编辑框9", {"标签11"}, {"标签99"}}};
+    const auto transparentLabel = namesWith("编辑框9", [](AccessibleRow& r) { r.description[0] = "透明标签2"; });
     const SeparatorName separatorForALabel[] = {{"标签1", "计算结果框上边"}};
     const SeparatorName separatorForNoControl[] = {{"分隔条4", "计算结果框上边"}};
     struct Case {
@@ -66,13 +79,16 @@ TEST(WindowDescription, EveryNameOfEveryTableMustBeAControlOfTheRightKind) {
         {"a handler of an unknown control", {kControlTable, unknownControl, {}}, "a handler names no control 按钮2"},
         {"a click on a label", {kControlTable, clickOnALabel, {}}, "标签1 has no clicked event"},
         {"a click on an edit box", {kControlTable, clickOnABox, {}}, "编辑框9 has no clicked event"},
-        {"a right press on an edit box", {kControlTable, rightPressOnABox, {}}, std::nullopt},
+        {"a right press on an edit box", {kControlTable, rightPressOnABox, kAccessibleNames}, std::nullopt},
         {"a name for an unknown control",
          {kControlTable, kHandlers, nameForNoControl},
-         "a screen-reader name is given to no control 编辑框18"},
+         "a screen-reader name is given to no control 编辑框99"},
         {"a caption that is a box", {kControlTable, kHandlers, captionNoLabel}, "编辑框10 is no label"},
-        {"a description of no control", {kControlTable, kHandlers, descriptionNoControl}, "标签42 is no label"},
+        {"a description of no control", {kControlTable, kHandlers, descriptionNoControl}, "标签99 is no label"},
         {"a transparent label as description", {kControlTable, kHandlers, transparentLabel}, std::nullopt},
+        {"an edit box without a screen-reader name",
+         {kControlTable, kHandlers, {kAccessibleNames.begin() + 1, kAccessibleNames.end()}},
+         std::string(kAccessibleNames.front().control) + " has no screen-reader name"},
         {"a separator name for a label", {kControlTable, kHandlers, kAccessibleNames, separatorForALabel},
          "标签1 is no separator bar"},
         {"a separator name for no control", {kControlTable, kHandlers, kAccessibleNames, separatorForNoControl},

@@ -28,7 +28,7 @@ namespace {
 using feecalc::ui::Colour;
 using feecalc::ui::ControlRow;
 using feecalc::ui::Face;
-using feecalc::ui::FontSpec;
+using feecalc::ui::FontChoice;
 using feecalc::ui::Kind;
 using feecalc::ui::kControlTable;
 using feecalc::ui::MainWindow;
@@ -155,13 +155,13 @@ struct AskedFont {
     int weight;
 };
 
-AskedFont askedFont(const FontSpec& font) {
+AskedFont askedFont(const FontChoice& font) {
     if (font.face == Face::Gui)
         return {false, 12, QFont::Normal};
     return {font.face == Face::Hei, font.height, font.weight == 700 ? QFont::Bold : QFont::Normal};
 }
 
-void expectFont(QWidget* widget, const FontSpec& font) {
+void expectFont(QWidget* widget, const FontChoice& font) {
     const bool isDefault = font.face == Face::Gui;
     if (isDefault) {
         // Set once for the whole application, inherited, never set on the control itself.

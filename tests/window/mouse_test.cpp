@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStyleHints>
 
 #include "tests/window/window_fixture.h"
 #include "ui/widgets/separator_bar.h"
@@ -54,6 +56,33 @@ TEST_F(MouseTest, ALeftDragOnTheBackgroundOrALabelMovesTheWindowAndNothingElseDo
         const QPoint settled = window.pos();
         moveMouse(window.mapFromGlobal(target) + QPoint(5, 5));
         EXPECT_EQ(window.pos(), settled);
+    }
+}
+
+// A click that slips less than the desktop's drag distance is a click; once the mouse has gone that
+// far, the window moves by the whole way from the press, the first pixels included.
+TEST_F(MouseTest, TheWindowMovesOnlyOnceTheMouseHasGoneTheDragDistance) {
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    ASSERT_GT(distance, 2);
+    struct Case {
+        const char* what;
+        QPoint slip;
+        bool moves;
+    } const cases[] = {
+        {"2 px across", {2, 0}, false},
+        {"a pixel short of the distance, diagonally", {(distance - 1) / 2, (distance - 1) - (distance - 1) / 2}, false},
+        {"the distance down", {0, distance}, true},
+        {"past the distance, up and left", {-distance, -1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint start = at("标签11");
+        const QPoint before = window.pos();
+        const QPoint target = window.mapToGlobal(start + c.slip);
+        press(start);
+        moveMouse(start + c.slip);
+        release(window.mapFromGlobal(target));
+        EXPECT_EQ(window.pos(), c.moves ? before + c.slip : before);
     }
 }
 

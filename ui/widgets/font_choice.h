@@ -14,17 +14,17 @@ enum class Face : std::uint8_t {
 
 // A face with its character height in pixels (the glyph cell without internal leading) and its
 // weight, 400 or 700. The default GUI font has no height of its own: height 0.
-struct FontSpec {
+struct FontChoice {
     Face face;
     int height;
     int weight;
 
-    friend constexpr bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend constexpr bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
-inline constexpr FontSpec kGuiFont{Face::Gui, 0, 400};
-constexpr FontSpec song(int height) { return {Face::Song, height, 400}; }
-constexpr FontSpec songBold(int height) { return {Face::Song, height, 700}; }
-constexpr FontSpec heiBold(int height) { return {Face::Hei, height, 700}; }
+inline constexpr FontChoice kGuiFont{Face::Gui, 0, 400};
+constexpr FontChoice song(int height) { return {Face::Song, height, 400}; }
+constexpr FontChoice songBold(int height) { return {Face::Song, height, 700}; }
+constexpr FontChoice heiBold(int height) { return {Face::Hei, height, 700}; }
 
 }  // namespace feecalc::ui

@@ -15,13 +15,13 @@ QStringList familiesOf(Face face) {
 }
 }  // namespace
 
-QFont controlFont(const FontSpec& spec) {
+QFont controlFont(const FontChoice& choice) {
     QFont font;
-    font.setFamilies(familiesOf(spec.face));
-    font.setPixelSize(spec.face == Face::Gui ? kGuiFontHeight : spec.height);
-    font.setWeight(static_cast<QFont::Weight>(spec.weight));
+    font.setFamilies(familiesOf(choice.face));
+    font.setPixelSize(choice.face == Face::Gui ? kGuiFontHeight : choice.height);
+    font.setWeight(static_cast<QFont::Weight>(choice.weight));
     // Set whatever the face, so that a control's own font never inherits the default GUI font's.
-    if (spec.face == Face::Gui) {
+    if (choice.face == Face::Gui) {
         font.setStyleStrategy(QFont::NoAntialias);
     } else {
         // Captions are fixed texts whose every glyph the face holds: no fallback faces to look

@@ -28,7 +28,7 @@ inline constexpr int kGuiFontHeight = 12;
 //   controlFont(heiBold(14)) -> families 黑体, SimHei, WenQuanYi Zen Hei, Noto Sans CJK SC; 14 px, 700
 //   controlFont(kGuiFont)    -> families 宋体, SimSun, AR PL UMing CN, Noto Serif CJK SC; 12 px, 400,
 //                               no antialiasing
-QFont controlFont(const FontSpec& spec);
+QFont controlFont(const FontChoice& choice);
 
 // Makes controlFont(kGuiFont) the application's font, so that every control without a font of
 // its own, and every dialog, draws with it. Call once the application object exists and before

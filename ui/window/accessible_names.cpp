@@ -137,6 +137,15 @@ std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> 
     for (const SeparatorName& separator : separators)
         if (kindOf(separator.control) != Kind::SeparatorBar)
             return std::string(separator.control) + " is no separator bar";
+    // A control the keyboard reaches without a row would be heard by its kind alone ("edit").
+    for (const ControlRow& control : controls) {
+        const bool reachable = control.kind == Kind::EditBox || control.kind == Kind::CheckBox ||
+                               control.kind == Kind::RadioButton || control.kind == Kind::PushButton;
+        const bool named = std::any_of(rows.begin(), rows.end(),
+                                       [&control](const AccessibleRow& row) { return row.control == control.name; });
+        if (reachable && !named)
+            return std::string(control.name) + " has no screen-reader name";
+    }
     return std::nullopt;
 }
 

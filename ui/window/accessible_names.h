@@ -37,8 +37,9 @@ struct SeparatorName {
 extern const std::span<const SeparatorName> kSeparatorNames;
 
 // Returns a description of the first row of rows that names a control missing from controls, or
-// a caption or description that is not a label of controls, or of the first separator name that
-// is not given to a separator bar of controls; nothing when every name is found.
+// a caption or description that is not a label of controls, of the first separator name that is
+// not given to a separator bar of controls, or of the first control the keyboard reaches (an edit
+// box, check box, radio button or push button) that no row names; nothing when all is well.
 //   accessibleNameProblem(kAccessibleNames, kSeparatorNames, kControlTable)  -> nothing
 //   accessibleNameProblem({{"编辑框9", {"编辑框10"}}}, {}, controls)          -> "编辑框10 is no label"
 std::optional<std::string> accessibleNameProblem(std::span<const AccessibleRow> rows,

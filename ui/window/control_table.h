@@ -41,7 +41,7 @@ struct ControlRow {
     Kind kind;
     int left, top, width, height;  // pixels in the client area
     std::string_view text;         // UTF-8 caption; empty for boxes and bars
-    FontSpec font;
+    FontChoice font;
     Colour colour;
 };
 

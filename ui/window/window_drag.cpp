@@ -2,7 +2,9 @@
 
 #include <span>
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWindow>
 
 #include "ui/desktop/move_request.h"
@@ -48,8 +50,12 @@ public:
                 end();
                 return false;
             }
+            // A click that slips a pixel or two, from a trackpad's tap or a shaky hand, is still a
+            // click: a move asked for then may reach the window manager after the release, and
+            // some go on following the pointer with the button up.
             const QPoint point = move.globalPosition().toPoint();
-            if (phase_ == Phase::Pressed && point != pressPoint_)
+            if (phase_ == Phase::Pressed &&
+                (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
                 start();
             if (phase_ == Phase::OwnMove)
                 window_.move(startPlace_ + point - pressPoint_);
@@ -76,7 +82,7 @@ public:
 private:
     enum class Phase {
         Idle,
-        Pressed,     // the button is down and the mouse has not moved yet
+        Pressed,     // the button is down and the mouse has not gone the drag distance yet
         SystemMove,  // the window manager was asked to move the window
         OwnMove,     // the window follows the mouse itself
     };

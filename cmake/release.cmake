@@ -1,0 +1,33 @@
+# The release's version and date are kept once, in debian/changelog, where Debian's tools read
+# them: its newest entry gives PROJECT's version and the date the metainfo and the manual pages
+# show. A Debian revision ("1.0-2") is not part of the program's version.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog changelog_lines)
+list(GET changelog_lines 0 newest_entry)
+if(NOT newest_entry MATCHES "^feecalc \\(([0-9.]+)(-[^)]*)?\\) ")
+  message(FATAL_ERROR "debian/changelog: the newest entry names no version: ${newest_entry}")
+endif()
+set(FEECALC_VERSION ${CMAKE_MATCH_1})
+
+# The newest entry's trailer, " -- NAME <ADDRESS>  Sat, 12 Dec 2026 18:00:00 +0000", as ISO 8601.
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(month_name ${CMAKE_MATCH_2})
+    set(year ${CMAKE_MATCH_3})
+    break()
+  endif()
+endforeach()
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND month_names "${month_name}" month)
+if(NOT DEFINED year OR month EQUAL -1)
+  message(FATAL_ERROR "debian/changelog: the newest entry's trailer has no date Debian's format allows")
+endif()
+math(EXPR month "${month} + 1")
+string(LENGTH "${day}" day_digits)
+if(day_digits EQUAL 1)
+  set(day 0${day})
+endif()
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(FEECALC_RELEASE_DATE ${year}-${month}-${day})
