@@ -149,8 +149,9 @@ protected:
     }
 
     // Has the X server end the window manager's connection, as when it dies, and waits for its
-    // process to end: a bus session it runs in ends with it, and its bus too. Not wait(): what the
-    // window manager started (fluxbox's helpers) may keep its standard error open.
+    // process to end by itself: a bus session it runs in ends with it. Not wait(), which would kill
+    // it; what it leaves running (the bus's services) is ended when windowManager is replaced or
+    // destroyed.
     void endWindowManager() {
         const auto check = windowManagerCheck(x);
         ASSERT_TRUE(check.has_value()) << "the window manager ended by itself";

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "ui/window/control_table.h"
 
@@ -62,10 +63,16 @@ Scratch::Scratch(std::string_view prefix, Folders folders) {
 }
 
 Scratch::~Scratch() {
-    // Read-only folders must be writable again before what is in them can go.
-    for (const auto& entry : fs::recursive_directory_iterator(root_))
-        chmod(entry.path().c_str(), 0700);
-    fs::remove_all(root_);
+    // Read-only folders must be writable again before what is in them can go. A failure is the
+    // test's, not a reason to end the run: what would clean up after it then never runs.
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(root_, error), end; !error && entry != end; entry.increment(error))
+        chmod(entry->path().c_str(), 0700);
+    if (!error)
+        fs::remove_all(root_, error);
+    if (error)
+        ADD_FAILURE() << "cannot remove " << root_ << ": " << error.message()
+                      << "; did something the test started outlive it?";
 }
 
 std::vector<std::string> Scratch::environment(const std::string& display) const {
