@@ -213,6 +213,31 @@ std::optional<std::array<std::uint8_t, 32>> Connection::waitForSentEvent(std::ui
     return sent;
 }
 
+std::vector<std::array<std::uint8_t, 32>> Connection::sentEventsSoFar(std::uint8_t type) {
+    // A round trip: every event the server queued for this connection before it has arrived.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    std::vector<std::array<std::uint8_t, 32>> sent;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if (event->response_type == (type | 0x80)) {
+            sent.emplace_back();
+            std::memcpy(sent.back().data(), event, sent.back().size());
+        }
+        std::free(event);
+    }
+    return sent;
+}
+
+bool Connection::waitForReparent(xcb_window_t window, bool onto, Clock::time_point deadline) {
+    return waitForEvent(
+        [&](const xcb_generic_event_t& event) {
+            if ((event.response_type & 0x7f) != XCB_REPARENT_NOTIFY)
+                return false;
+            const auto& moved = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            return moved.window == window && (moved.parent == root_) == onto;
+        },
+        deadline);
+}
+
 bool Connection::syncWithProgram(xcb_window_t window, Clock::time_point deadline) {
     const xcb_atom_t protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
     for (int answers = 0; answers < 2; ++answers) {

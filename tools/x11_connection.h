@@ -76,6 +76,18 @@ public:
     std::optional<std::array<std::uint8_t, 32>> waitForSentEvent(std::uint8_t type,
                                                                 std::chrono::steady_clock::time_point deadline);
 
+    // Returns every event of that type that a client sent to a window this connection listens to
+    // and that reached the server before the call, whole, dropping the other events. On a
+    // connection kept for it, this counts such events, as no wait has dropped them.
+    std::vector<std::array<std::uint8_t, 32>> sentEventsSoFar(std::uint8_t type);
+
+    // Drops every event that reached the server before the call, so that waits see later ones only.
+    void dropEvents() { sentEventsSoFar(0); }
+    // Waits for the next ReparentNotify that moves the window onto the root (onto) or off it
+    // (!onto), as the root's listeners hear when a window manager frames a window or gives it
+    // back; returns whether one came before the deadline.
+    bool waitForReparent(xcb_window_t window, bool onto, std::chrono::steady_clock::time_point deadline);
+
     // Who holds the CLIPBOARD selection, and since when as the holder says (TIMESTAMP; nothing
     // where it does not say). A copy made by a client takes the selection anew at a later time, so
     // the holder tells a new copy from what was there before without taking the clipboard from

@@ -52,12 +52,13 @@ SHOW_PACKAGES=(xvfb xauth x11-utils imagemagick)
 # What the desktop tests need beyond that: real X input (xdotool), the clipboard tool that pastes,
 # and fcitx5's Qt 6 front-end, which the package recommends and a test loads; a window manager that
 # moves windows on request, for the test of dragging under one, and a panel that lists windows, for
-# the test of minimising; the accessibility bus, read as a screen reader does by Debian's python3
-# in a D-Bus session of its own; weston and Qt's Wayland platform for the Wayland test; dbus-x11,
-# with which the D-Bus library would start a bus of its own on an X display, for the test that the
-# program keeps it from doing so.
-DESKTOP_TEST_PACKAGES=(xdotool xclip fcitx5-frontend-qt6 openbox tint2 dbus-daemon dbus-bin at-spi2-core
-    python3-pyatspi weston qt6-wayland dbus-x11)
+# the test of minimising; the other window managers the focus, minimise and restore tests run
+# under; the accessibility bus, read as a screen reader does by Debian's python3 in a D-Bus session
+# of its own; weston and Qt's Wayland platform for the Wayland test; dbus-x11, with which the D-Bus
+# library would start a bus of its own on an X display, for the test that the program keeps it from
+# doing so.
+DESKTOP_TEST_PACKAGES=(xdotool xclip fcitx5-frontend-qt6 openbox tint2 fluxbox icewm xfwm4 dbus-daemon
+    dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland dbus-x11)
 # Running the window without a desktop and testing it there.
 DISPLAY_PACKAGES=("${SHOW_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}")
 # The fuzzer and the sanitizers.

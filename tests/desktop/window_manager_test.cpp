@@ -60,31 +60,6 @@ bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
     }
 }
 
-// The window of process pid in the subtree of window: the window manager reparents the program's
-// window into a frame of its own, and the frame is what is mapped on the root.
-std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
-    const auto owner = words(x.property(window, "_NET_WM_PID"));
-    if (owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid))
-        return window;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
-    if (!tree)
-        return std::nullopt;
-    std::optional<xcb_window_t> found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-        found = windowOfProcess(x, children[i], pid);
-    std::free(tree);
-    return found;
-}
-
-bool viewable(const Connection& x, xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
-    const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    return result;
-}
-
 // Real X input on one display, and the client window's place as the server has it while the
 // window manager moves the frame around it.
 class Mover {
@@ -140,13 +115,6 @@ private:
     xcb_window_t client_;
 };
 
-// The program under test: the one built beside the test, or another build of it (a sanitizer
-// build) named by FEECALC_PROGRAM.
-std::string programPath() {
-    const char* other = std::getenv("FEECALC_PROGRAM");
-    return other && *other ? other : FEECALC_PROGRAM;
-}
-
 // A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
 class WindowManager : public ::testing::Test {
 protected:
@@ -162,13 +130,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(before());
         }
 
-        auto environment = scratch.environment(screen.display());
-        environment.push_back("QT_QPA_PLATFORM=xcb");
-        // A sanitizer build reads its settings from these.
-        for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* value = std::getenv(variable))
-                environment.push_back(std::string(variable) + "=" + value);
-        program.emplace(programPath(), environment);
+        program.emplace(programUnderTest(FEECALC_PROGRAM), programUnderTestEnvironment(scratch, screen.display()));
         const auto mapped = Clock::now() + 30s;
         while (client == 0) {
             const auto window = x.waitForMappedWindow(mapped);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "ui/window/control_table.h"
 
@@ -62,10 +63,16 @@ Scratch::Scratch(std::string_view prefix, Folders folders) {
 }
 
 Scratch::~Scratch() {
-    // Read-only folders must be writable again before what is in them can go.
-    for (const auto& entry : fs::recursive_directory_iterator(root_))
-        chmod(entry.path().c_str(), 0700);
-    fs::remove_all(root_);
+    // Read-only folders must be writable again before what is in them can go. A failure is the
+    // test's, not a reason to end the run: what would clean up after it then never runs.
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(root_, error), end; !error && entry != end; entry.increment(error))
+        chmod(entry->path().c_str(), 0700);
+    if (!error)
+        fs::remove_all(root_, error);
+    if (error)
+        ADD_FAILURE() << "cannot remove " << root_ << ": " << error.message()
+                      << "; did something the test started outlive it?";
 }
 
 std::vector<std::string> Scratch::environment(const std::string& display) const {
@@ -109,6 +116,43 @@ std::optional<xcb_window_t> paintedWindow(Connection& x) {
         return std::nullopt;
     }
     return window;
+}
+
+bool viewable(const Connection& x, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
+    const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return result;
+}
+
+std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
+    const auto owner = words(x.property(window, "_NET_WM_PID"));
+    if (owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid))
+        return window;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
+    if (!tree)
+        return std::nullopt;
+    std::optional<xcb_window_t> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+        found = windowOfProcess(x, children[i], pid);
+    std::free(tree);
+    return found;
+}
+
+std::string programUnderTest(const char* built) {
+    const char* other = std::getenv("FEECALC_PROGRAM");
+    return other && *other ? other : built;
+}
+
+std::vector<std::string> programUnderTestEnvironment(const Scratch& scratch, const std::string& display) {
+    auto environment = scratch.environment(display);
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(variable))
+            environment.push_back(std::string(variable) + "=" + value);
+    return environment;
 }
 
 void expectEndedWithZero(const Exit& exit) {

@@ -73,6 +73,19 @@ std::vector<std::uint32_t> words(const std::vector<std::uint8_t>& bytes);
 // reported, when none is mapped or it is not painted within 30 s more.
 std::optional<xcb_window_t> paintedWindow(Connection& x);
 
+// Whether the window is mapped and all its ancestors are: what shows on screen.
+bool viewable(const Connection& x, xcb_window_t window);
+
+// The window of process pid (_NET_WM_PID) in the subtree of window: a window manager reparents the
+// program's window into a frame of its own, and the frame is what is mapped on the root.
+std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid);
+
+// The program a test under a window manager runs: built, the one built beside the test, or another
+// build of it (a sanitizer build) named by FEECALC_PROGRAM; and the environment it starts in there:
+// scratch's, on Qt's X11 platform, with a sanitizer build's settings passed on.
+std::string programUnderTest(const char* built);
+std::vector<std::string> programUnderTestEnvironment(const Scratch& scratch, const std::string& display);
+
 // Checks that the program ended by itself with 0, not by a signal nor killed for taking too long.
 void expectEndedWithZero(const Exit& exit);
 

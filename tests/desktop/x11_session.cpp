@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,27 +32,55 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // Starts program with arguments and environment; the child's descriptor keep stays open under
-// the same number, and errorTo (if not -1) becomes its standard error.
-pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment, int keep, int errorTo) {
+// the same number, and errorTo (if not -1) becomes its standard error. Its standard input and
+// output are /dev/null, never the test runner's: whatever the child leaves running would otherwise
+// hold the runner's output open, and the runner would wait for it until its timeout. With
+// ownGroup, the child leads a process group of its own, which everything it starts joins.
+pid_t spawn(std::vector<std::string> arguments, std::vector<std::string> environment, int keep, int errorTo,
+            bool ownGroup = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (keep >= 0) {
         // Duplicating a descriptor onto itself clears its close-on-exec flag.
         posix_spawn_file_actions_adddup2(&actions, keep, keep);
     }
     if (errorTo >= 0)
         posix_spawn_file_actions_adddup2(&actions, errorTo, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     auto argv = pointers(arguments);
     auto envp = pointers(environment);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
     return pid;
 }
 
+// Kills every process left in the group whose leader, still unreaped, is leader, then reaps the
+// leader and the rest: once this returns, none of them runs or writes anything any more. The
+// leader's zombie keeps the group's number from being reused until then.
+int endGroup(pid_t leader, rusage& usage) {
+    kill(-leader, SIGKILL);
+    int status = 0;
+    wait4(leader, &status, 0, &usage);
+    // Those it orphaned are this process's children (a subreaper), so they are reaped here too.
+    while (waitpid(-leader, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    return status;
+}
+
+// What is in the pipe now: a process that left the child's group may hold it open still.
 std::string readAll(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     std::string text;
     char buffer[4096];
     ssize_t n;
@@ -113,15 +143,17 @@ Child::Child(const std::string& program, const std::vector<std::string>& environ
         throw std::runtime_error("cannot make a pipe");
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    pid_ = spawn(command, environment, -1, fds[1]);
+    // What the child starts and orphans (a bus's services) comes back here, to be ended with it.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    pid_ = spawn(command, environment, -1, fds[1], true);
     close(fds[1]);
     errorPipe_ = fds[0];
 }
 
 Child::~Child() {
     if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        rusage usage{};
+        endGroup(pid_, usage);
     }
     if (errorPipe_ >= 0)
         close(errorPipe_);
@@ -141,17 +173,9 @@ bool Child::endsWithin(std::chrono::milliseconds timeout) const {
 
 Exit Child::wait(std::chrono::milliseconds timeout) {
     Exit result;
-    const auto deadline = Clock::now() + timeout;
-    int status = 0;
+    result.timedOut = !endsWithin(timeout);
     rusage usage{};
-    pid_t ended = 0;
-    while ((ended = wait4(pid_, &status, WNOHANG, &usage)) == 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (ended == 0) {
-        result.timedOut = true;
-        kill(pid_, SIGKILL);
-        wait4(pid_, &status, 0, &usage);
-    }
+    const int status = endGroup(pid_, usage);
     pid_ = -1;
     result.exited = WIFEXITED(status);
     result.code = result.exited ? WEXITSTATUS(status) : -1;

@@ -47,8 +47,10 @@ struct Exit {
     long peakResidentKb = 0;
 };
 
-// A child process with its own environment (only the variables given) and its standard error
-// captured. Killed when destroyed if it is still running.
+// A child process with its own environment (only the variables given), its standard error
+// captured and its standard input and output /dev/null. It leads a process group of its own: when
+// it is waited for or destroyed, whatever of that group still runs (a bus and the services the bus
+// started, say) is killed and reaped with it, so that nothing it started outlives it.
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& environment,
@@ -60,7 +62,7 @@ public:
     pid_t pid() const { return pid_; }
     // Waits up to timeout for the process to end, without reaping it: wait still gives its exit.
     bool endsWithin(std::chrono::milliseconds timeout) const;
-    // Waits for the end of the process, killing it after timeout.
+    // Waits for the end of the process, killing it after timeout; then ends the rest of its group.
     Exit wait(std::chrono::milliseconds timeout);
 
 private:

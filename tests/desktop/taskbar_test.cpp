@@ -1,0 +1,312 @@
+// The real calculator under each window manager Debian ships that a clerk may run it on, on a
+// virtual X server: the keyboard focus at start, minimising and restoring as a panel or window list
+// does, and a window manager that ends while the window is being minimised. What a panel or a
+// window list shows is what EWMH gives it: the windows of _NET_CLIENT_LIST without
+// _NET_WM_STATE_SKIP_TASKBAR; a panel restores one with _NET_ACTIVE_WINDOW, as wmctrl -a does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/desktop/x11_desk.h"
+#include "tests/desktop/x11_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace feecalc::x11;
+
+// ICCCM's WM_STATE values; _NET_ACTIVE_WINDOW's source for a pager or panel.
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+constexpr std::uint32_t kFromPager = 2;
+
+// A window manager as Debian installs it, started with its own defaults where they allow a test;
+// files its arguments name are written into folder first. Whether it answers
+// _NET_REQUEST_FRAME_EXTENTS, which tells when it has caught up; whether it ends without a session
+// bus, and so runs in a bus session of its own.
+struct WindowManagerKind {
+    const char* name;
+    const char* program;
+    std::vector<std::string> (*arguments)(const fs::path& folder);
+    bool answersFrameExtents;
+    bool needsBus = false;
+};
+
+// Debian's own rc.xml, from /etc/xdg, as the home holds none.
+std::vector<std::string> openboxArguments(const fs::path&) { return {"--sm-disable"}; }
+
+// Debian's defaults, but for the style's background, which fluxbox would otherwise set by running
+// a wallpaper tool that, missing, shows a message window of its own.
+std::vector<std::string> fluxboxArguments(const fs::path& folder) {
+    std::ofstream(folder / "fluxbox-overlay") << "background: none\n";
+    std::ofstream(folder / "fluxbox-init") << "session.styleOverlay: " << (folder / "fluxbox-overlay").string() << "\n";
+    return {"-rc", (folder / "fluxbox-init").string()};
+}
+
+// IceWM with its own taskbar, as it starts by default.
+std::vector<std::string> icewmArguments(const fs::path&) { return {}; }
+
+// Xfce's window manager without its compositor, which Xvfb cannot serve, and without a session.
+std::vector<std::string> xfwm4Arguments(const fs::path&) { return {"--compositor=off", "--sm-client-disable"}; }
+
+const WindowManagerKind kWindowManagers[] = {
+    {"openbox", FEECALC_OPENBOX, openboxArguments, true},
+    {"fluxbox", FEECALC_FLUXBOX, fluxboxArguments, false},
+    {"icewm", FEECALC_ICEWM, icewmArguments, true},
+    {"xfwm4", FEECALC_XFWM4, xfwm4Arguments, true, true},
+};
+
+// Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
+bool waitUntil(const std::function<bool()>& condition, Clock::time_point deadline) {
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// The window the running window manager names as its own (_NET_SUPPORTING_WM_CHECK), or none:
+// one that ended leaves the root's property naming a window that is gone.
+std::optional<xcb_window_t> windowManagerCheck(const Connection& x) {
+    const auto check = words(x.property(x.root(), "_NET_SUPPORTING_WM_CHECK"));
+    if (check.size() != 1)
+        return std::nullopt;
+    const auto self = words(x.property(check[0], "_NET_SUPPORTING_WM_CHECK"));
+    return self.size() == 1 && self[0] == check[0] ? std::optional(check[0]) : std::nullopt;
+}
+
+// The viewable window of process pid, framed or not; 0 if there is none. Qt's group leader, never
+// mapped, carries the process's id too.
+xcb_window_t shownWindowOf(const Connection& x, pid_t pid) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
+    xcb_window_t shown = 0;
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && shown == 0; ++i) {
+        const xcb_window_t top = xcb_query_tree_children(tree)[i];
+        if (!viewable(x, top))
+            continue;
+        if (const auto found = windowOfProcess(x, top, pid); found && viewable(x, *found))
+            shown = *found;
+    }
+    std::free(tree);
+    return shown;
+}
+
+// What a desktop sees of the window.
+struct Seen {
+    std::uint32_t wmState = 0;
+    bool skipsTaskbar = false;
+    bool viewable = false;
+    bool managed = false;  // in _NET_CLIENT_LIST
+
+    // On screen, and no panel lists it.
+    bool shown() const { return wmState == kNormalState && skipsTaskbar && viewable && managed; }
+    // Minimised, and every panel lists it.
+    bool listed() const { return wmState == kIconicState && !skipsTaskbar && !viewable && managed; }
+
+    friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
+        return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
+                   << (s.viewable ? ", viewable" : ", not viewable")
+                   << (s.managed ? ", in _NET_CLIENT_LIST" : ", not in _NET_CLIENT_LIST");
+    }
+};
+
+Seen seen(const Connection& x, xcb_window_t client) {
+    const auto state = words(x.property(client, "WM_STATE"));
+    const auto states = words(x.property(client, "_NET_WM_STATE"));
+    const auto clients = words(x.property(x.root(), "_NET_CLIENT_LIST"));
+    const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    return {state.empty() ? 0 : state[0], std::find(states.begin(), states.end(), skip) != states.end(),
+            viewable(x, client), std::find(clients.begin(), clients.end(), client) != clients.end()};
+}
+
+class Taskbar : public ::testing::TestWithParam<WindowManagerKind> {
+protected:
+    // Starts the window manager and waits until it runs.
+    void startWindowManager() {
+        const WindowManagerKind& kind = GetParam();
+        std::vector<std::string> arguments = kind.arguments(scratch.root());
+        if (kind.needsBus)
+            arguments.insert(arguments.begin(), {"--", kind.program});
+        auto environment = scratch.environment(screen.display());
+        // GTK's accessibility bridge would start a bus of its own that outlives the session's.
+        environment.push_back("NO_AT_BRIDGE=1");
+        windowManager.emplace(kind.needsBus ? FEECALC_DBUS_RUN_SESSION : kind.program, environment, arguments);
+        ASSERT_TRUE(waitUntil([&] { return windowManagerCheck(x).has_value(); }, Clock::now() + 20s))
+            << kind.name << " did not take the screen: " << windowManager->wait(0ms).standardError;
+    }
+
+    // Has the X server end the window manager's connection, as when it dies, and waits for its
+    // process to end by itself: a bus session it runs in ends with it. Not wait(), which would kill
+    // it; what it leaves running (the bus's services) is ended when windowManager is replaced or
+    // destroyed.
+    void endWindowManager() {
+        const auto check = windowManagerCheck(x);
+        ASSERT_TRUE(check.has_value()) << "the window manager ended by itself";
+        xcb_kill_client(x.get(), *check);
+        xcb_flush(x.get());
+        EXPECT_TRUE(windowManager->endsWithin(10s)) << "the window manager outlived its connection";
+    }
+
+    void TearDown() override {
+        if (windowManager && windowManagerCheck(x))
+            endWindowManager();
+    }
+
+    // Starts the window manager, then the program, and waits until its window is painted in the
+    // window manager's frame; nothing activates it.
+    void start() {
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        program.emplace(programUnderTest(FEECALC_PROGRAM), programUnderTestEnvironment(scratch, screen.display()));
+        // Window managers map their frame and the window inside it in either order.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                client = shownWindowOf(x, program->pid());
+                return client != 0;
+            },
+            Clock::now() + 30s))
+            << "the program's window was not shown: " << program->wait(0ms).standardError;
+        ASSERT_TRUE(x.waitForPaint(client, Clock::now() + 30s)) << "the window stayed blank";
+        ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+        // The withdrawals the program sends from here on.
+        withdrawals.emplace(screen.display());
+    }
+
+    // Waits up to 10 s until the desktop sees the window so; returns whether it did.
+    bool waitToSee(bool (Seen::*state)() const) {
+        return waitUntil([&] { return (seen(x, client).*state)(); }, Clock::now() + 10s);
+    }
+
+    void minimise() { x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0}); }
+    void restore() { x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0}); }
+
+    // How many times the program has withdrawn the window since the last call: the synthetic
+    // UnmapNotify each withdrawal sends the window manager. Before counting, the program and the
+    // window manager answer in turn, so that a withdrawal that answers another is counted; a
+    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox) is given the time
+    // of the program's answers instead.
+    int withdrawalsSinceLast() {
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
+            if (GetParam().answersFrameExtents) {
+                EXPECT_TRUE(x.syncWithWindowManager(Clock::now() + 10s)) << "the window manager did not answer";
+            }
+        }
+        int count = 0;
+        for (const auto& event : withdrawals->sentEventsSoFar(XCB_UNMAP_NOTIFY)) {
+            std::uint32_t window = 0;
+            std::memcpy(&window, event.data() + 8, sizeof window);
+            count += window == client;
+        }
+        return count;
+    }
+
+    void closeAndExpectZero() {
+        x.requestClose(client);
+        const Exit exit = program->wait(20s);
+        EXPECT_FALSE(exit.timedOut) << "the program did not heed the close box within 20 s";
+        expectEndedWithZero(exit);
+    }
+
+    VirtualScreen screen{1024, 768};
+    Scratch scratch{"feecalc-taskbar"};
+    Connection x{screen.display()};
+    std::optional<Connection> withdrawals;
+    std::optional<Child> windowManager;
+    std::optional<Child> program;
+    xcb_window_t client = 0;
+};
+
+// Keys a clerk types as soon as the window shows reach its first box without a click first: the
+// window manager gives the new window the keyboard, though it skips the taskbar.
+TEST_P(Taskbar, TheWindowHasTheKeyboardAtStart) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto focused = [&] {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
+        const bool result = focus && focus->focus == client;
+        std::free(focus);
+        return result;
+    };
+    ASSERT_TRUE(waitUntil(focused, Clock::now() + 10s)) << "the window did not get the keyboard focus";
+    xdotool(screen.display(), {"type", "--delay", "5", "75"});
+    const Desk desk(screen, x, client);
+    EXPECT_EQ(desk.read("编辑框1"), "75");
+    closeAndExpectZero();
+}
+
+// Minimised, the window is listed; restored, it leaves the list, each time; and each minimise is
+// one withdrawal, however the window manager reports the window it takes back.
+TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("minimise number " + std::to_string(time));
+        minimise();
+        ASSERT_TRUE(waitToSee(&Seen::listed)) << seen(x, client);
+        EXPECT_EQ(withdrawalsSinceLast(), 1);
+        EXPECT_TRUE(seen(x, client).listed()) << seen(x, client);
+        restore();
+        ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+        EXPECT_EQ(withdrawalsSinceLast(), 0);
+        EXPECT_TRUE(seen(x, client).shown()) << seen(x, client);
+    }
+    closeAndExpectZero();
+}
+
+// The window manager ends at each step of a minimise: the window must not be lost. Once a new one
+// runs, the window is shown or listed, and minimises and restores again.
+TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedLosesNoWindow) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    struct Moment {
+        const char* what;
+        std::function<bool()> reached;
+    } const moments[] = {
+        {"as the minimise is asked", [] { return true; }},
+        {"once WM_STATE says Iconic", [&] { return seen(x, client).wmState == kIconicState; }},
+        {"once the window manager has given the window back to the root",
+         [&] { return x.waitForReparent(client, true, Clock::now() + 10s); }},
+        {"once the window is in a frame again",
+         [&] {
+             return x.waitForReparent(client, true, Clock::now() + 10s) &&
+                    x.waitForReparent(client, false, Clock::now() + 10s);
+         }},
+        {"once it is listed again", [&] { return seen(x, client).listed(); }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        x.dropEvents();
+        minimise();
+        EXPECT_TRUE(waitUntil(moment.reached, Clock::now() + 10s)) << "not reached; " << seen(x, client);
+        ASSERT_NO_FATAL_FAILURE(endWindowManager());
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        ASSERT_TRUE(waitUntil([&] { return seen(x, client).shown() || seen(x, client).listed(); }, Clock::now() + 10s))
+            << "the window is lost: " << seen(x, client);
+        if (seen(x, client).listed()) {
+            restore();
+            ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+        }
+        withdrawalsSinceLast();
+        minimise();
+        ASSERT_TRUE(waitToSee(&Seen::listed)) << seen(x, client);
+        EXPECT_EQ(withdrawalsSinceLast(), 1);
+        restore();
+        ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+    }
+    closeAndExpectZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Taskbar, ::testing::ValuesIn(kWindowManagers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
