@@ -189,6 +189,14 @@ protected:
         return waitUntil([&] { return (seen(x, client).*state)(); }, Clock::now() + 10s);
     }
 
+    // Whether the X server gives the keyboard to the window.
+    bool hasKeyboard() const {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
+        const bool result = focus && focus->focus == client;
+        std::free(focus);
+        return result;
+    }
+
     void minimise() { x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0}); }
     void restore() { x.askWindowManager(client, "_NET_ACTIVE_WINDOW", {kFromPager, XCB_CURRENT_TIME, 0, 0, 0}); }
 
@@ -233,13 +241,8 @@ protected:
 // window manager gives the new window the keyboard, though it skips the taskbar.
 TEST_P(Taskbar, TheWindowHasTheKeyboardAtStart) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const auto focused = [&] {
-        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
-        const bool result = focus && focus->focus == client;
-        std::free(focus);
-        return result;
-    };
-    ASSERT_TRUE(waitUntil(focused, Clock::now() + 10s)) << "the window did not get the keyboard focus";
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(); }, Clock::now() + 10s))
+        << "the window did not get the keyboard focus";
     xdotool(screen.display(), {"type", "--delay", "5", "75"});
     const Desk desk(screen, x, client);
     EXPECT_EQ(desk.read("编辑框1"), "75");
@@ -303,6 +306,75 @@ TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedLosesNoWindow) {
         restore();
         ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
     }
+    closeAndExpectZero();
+}
+
+// A click on a label or the bare background, held 0, 10 or 20 ms and slipping 0, 2 or 3 px before
+// the release, moves nothing and leaves nothing holding the pointer: the window stays put as the
+// mouse moves on, and a digit typed after it reaches 编辑框1, as the copy of the box shows. A real
+// drag then moves the window by exactly the drag, and not a pixel more once released.
+TEST_P(Taskbar, AClickThatSlipsMovesNothingAndADragMovesTheWindowByTheDragAlone) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto place = [&] { return topLeft(x.geometry(client)); };
+    const auto catchUp = [&] {
+        ASSERT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
+        if (GetParam().answersFrameExtents) {
+            ASSERT_TRUE(x.syncWithWindowManager(Clock::now() + 10s)) << "the window manager did not answer";
+        }
+    };
+    const Point start = place();
+    const Desk desk(screen, x, client);
+    desk.click("编辑框1");
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(); }, Clock::now() + 10s)) << "a click did not give the keyboard";
+    struct Target {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        Point point;          // of the background, in the client area
+    } const targets[] = {{"标签11", "标签11", {}}, {"the background", nullptr, {200, 450}}};
+    const char* const holds[] = {nullptr, "0.01", "0.02"};  // seconds, for xdotool's sleep
+    const Point slips[] = {{0, 0}, {2, 0}, {-1, 2}, {3, 0}, {0, -3}};
+    char digit = '1';
+    for (const Target& target : targets)
+        for (const char* hold : holds)
+            for (const Point slip : slips) {
+                SCOPED_TRACE(std::string(target.what) + ", held " + (hold ? hold : "0") + " s, slipping " +
+                             std::to_string(slip.x) + "," + std::to_string(slip.y));
+                const Point press = start + (target.control ? controlCentre(target.control) : target.point);
+                std::vector<std::string> input{"mousemove", std::to_string(press.x), std::to_string(press.y),
+                                               "mousedown", "1"};
+                if (hold)
+                    input.insert(input.end(), {"sleep", hold});
+                if (slip != Point{0, 0})
+                    input.insert(input.end(),
+                                 {"mousemove", std::to_string(press.x + slip.x), std::to_string(press.y + slip.y)});
+                input.insert(input.end(), {"mouseup", "1"});
+                desk.xdotool(input);
+                const Point away = press + Point{40, 30};
+                desk.xdotool({"mousemove", std::to_string(away.x), std::to_string(away.y), "key",
+                              std::string(1, digit)});
+                EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
+                ASSERT_NO_FATAL_FAILURE(catchUp());
+                EXPECT_EQ(place(), start) << "the window moved";
+                EXPECT_TRUE(pointerIsFree(x)) << "the pointer is still held";
+                digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
+            }
+
+    const Point press = start + controlCentre("标签11"), travel{48, 36};
+    desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+    for (int step = 1; step <= 4; ++step)
+        desk.xdotool({"mousemove", std::to_string(press.x + travel.x * step / 4),
+                      std::to_string(press.y + travel.y * step / 4)});
+    desk.xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitUntil([&] { return place() == start + travel; }, Clock::now() + 10s))
+        << "the window is at " << place() << ", not " << start + travel << ", from " << start;
+    const Point beyond = press + travel + Point{-30, 20};
+    desk.xdotool({"mousemove", std::to_string(beyond.x), std::to_string(beyond.y)});
+    ASSERT_NO_FATAL_FAILURE(catchUp());
+    EXPECT_EQ(place(), start + travel) << "the window followed the mouse after the release";
+    EXPECT_TRUE(pointerIsFree(x)) << "the pointer is still held";
+    const Desk moved(screen, x, client);
+    moved.xdotool({"key", "5"});
+    EXPECT_EQ(moved.read("编辑框1"), "5") << "the keyboard is still held";
     closeAndExpectZero();
 }
 

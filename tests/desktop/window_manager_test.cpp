@@ -1,8 +1,8 @@
 // The real calculator under a real window manager (openbox) on a virtual X server, dragged by real
-// X input (xdotool). A left press on a label or the bare background asks the window manager to
-// move the window (_NET_WM_MOVERESIZE); the tests without a window manager only ever see the
-// window move itself instead. Here the frame must follow the mouse under the window manager's own
-// grab, which Esc cancels, and the client area must keep its size inside the frame.
+// X input (xdotool). A left press on a label or the bare background moves the window once the mouse
+// has gone the drag distance; the window follows the mouse itself, by configure requests the window
+// manager carries out on its frame, and holds the keyboard until the release, so that Esc puts it
+// back. Here the frame must follow the mouse, and the client area must keep its size inside it.
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -44,8 +44,8 @@ constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 // _NET_ACTIVE_WINDOW's source: a pager or panel.
 constexpr std::uint32_t kFromPager = 2;
 
-// Waits until a window manager has taken the screen and says that it moves windows on request;
-// Qt reads that list when the program connects, and without the request it moves the window itself.
+// Waits until a window manager has taken the screen and says that it moves windows on request, as
+// a fully started openbox does.
 bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
     const xcb_atom_t moveResize = x.atom("_NET_WM_MOVERESIZE");
     for (;;) {
@@ -94,9 +94,9 @@ public:
         return windowManager;
     }
 
-    // Moves the mouse to the point and returns where the window is once it has followed. The
-    // motion that starts a drag goes to the program, which asks the window manager to move the
-    // window; once the window manager has taken the move over, the mouse is stirred for it to see.
+    // Moves the mouse to the point and returns where the window is once it has followed: the
+    // program has seen the motion and the window manager has moved the frame as asked. Should the
+    // window not be there yet, the mouse is stirred once more.
     Point follow(Point to, Point where) const {
         moveTo(to);
         if (!catchUp())
@@ -173,7 +173,7 @@ protected:
     xcb_window_t frame = 0, client = 0;
 };
 
-TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherControlsDoNotDrag) {
+TEST_F(WindowManager, ALabelOrBackgroundDragMovesTheFramedWindowAndOtherControlsDoNotDrag) {
     ASSERT_NO_FATAL_FAILURE(start());
 
     // Step 1: the frame around the 544x512 client, as wide as the window manager says its edges
@@ -193,9 +193,9 @@ TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherContr
     EXPECT_EQ(firstFrame.width, 544 + static_cast<int>(extents[0] + extents[1]));
     EXPECT_EQ(firstFrame.height, 512 + static_cast<int>(extents[2] + extents[3]));
 
-    // Step 2: drags in order, each from where the last one left the window. A move cancelled with
-    // Esc proves that the window manager holds the drag: the program's own move would have let the
-    // key through to the window, and Esc there closes it.
+    // Step 2: drags in order, each from where the last one left the window. Esc while the window
+    // moves puts it back and ends the move; it does not reach the window's own keys, where it
+    // would close it.
     struct Drag {
         const char* what;
         const char* control;  // nullptr: a point of the background
@@ -247,82 +247,6 @@ TEST_F(WindowManager, ALabelOrBackgroundDragIsTheWindowManagersMoveAndOtherContr
     }
 
     // Step 3: the close box.
-    closeAndExpectZero();
-}
-
-// Whether no client holds the pointer: a move of the window manager's that is still going holds it.
-bool pointerIsFree(const Connection& x) {
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        x.get(),
-        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
-    xcb_flush(x.get());
-    return free;
-}
-
-// A click that ends before the window manager has taken the pointer must not leave the window
-// following the mouse with the button up, which swallows the next click and the keys typed. Each
-// click is followed by a move of the mouse and a digit typed into 编辑框1, then the box is copied
-// with a click into it: all of it reaches the program only after the click, so the copy shows
-// that the program has seen the click, and the digit that no window manager took the keyboard.
-TEST_F(WindowManager, AQuickClickOnALabelOrTheBackgroundLeavesNoMoveBehind) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const Mover mover(screen, x, client);
-    const Desk desk(screen, x, client);
-    desk.click("编辑框1");
-    struct Click {
-        const char* what;
-        const char* control;  // nullptr: a point of the background
-        Point point;          // of the background, in the client area
-        const char* hold;     // seconds between press and release, for xdotool's sleep
-        Point slip;           // of the mouse before the release
-    } const clicks[] = {
-        {"标签11 at once", "标签11", {}, nullptr, {0, 0}},
-        {"标签11 held 20 ms", "标签11", {}, "0.02", {0, 0}},
-        {"标签11 held 50 ms", "标签11", {}, "0.05", {0, 0}},
-        {"the background at once", nullptr, {200, 450}, nullptr, {0, 0}},
-        {"the background held 20 ms", nullptr, {200, 450}, "0.02", {0, 0}},
-        {"the background held 50 ms", nullptr, {200, 450}, "0.05", {0, 0}},
-        {"标签24 slipping 3 px and released at once", "标签24", {}, nullptr, {3, 2}},
-        {"the background slipping 3 px and released at once", nullptr, {200, 450}, nullptr, {-3, 2}},
-    };
-    const Point start = mover.place();
-    char digit = '1';
-    for (const Click& c : clicks) {
-        SCOPED_TRACE(c.what);
-        const Point press = start + (c.control ? controlCentre(c.control) : c.point);
-        std::vector<std::string> input{"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"};
-        if (c.hold)
-            input.insert(input.end(), {"sleep", c.hold});
-        if (c.slip != Point{0, 0})
-            input.insert(input.end(), {"mousemove", std::to_string(press.x + c.slip.x), std::to_string(press.y + c.slip.y)});
-        input.insert(input.end(), {"mouseup", "1"});
-        mover.xdotool(input);
-        mover.moveTo(press + Point{40, 30});
-        mover.xdotool({"key", std::string(1, digit)});
-        EXPECT_EQ(desk.read("编辑框1"), std::string(1, digit)) << "the key or the next click was lost";
-        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
-        mover.moveTo(press + Point{-30, 20});
-        ASSERT_TRUE(mover.catchUp());
-        EXPECT_EQ(mover.place(), start) << "the window followed the mouse after the release";
-        EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
-        digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
-    }
-
-    // A real drag still moves the window, and the window manager lets go on the release: the mouse
-    // moves on without the window.
-    const Point press = start + controlCentre("标签11"), travel{30, 20};
-    mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
-    EXPECT_EQ(mover.follow(press + travel, start + travel), start + travel);
-    mover.xdotool({"mouseup", "1"});
-    mover.moveTo(press + travel + Point{-30, 20});
-    ASSERT_TRUE(mover.catchUp());
-    EXPECT_EQ(mover.place(), start + travel) << "the window followed the mouse after the release";
-    EXPECT_TRUE(pointerIsFree(x)) << "the window manager still holds the pointer";
     closeAndExpectZero();
 }
 

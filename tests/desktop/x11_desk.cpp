@@ -169,6 +169,19 @@ Point controlCentre(std::string_view name) {
     return {0, 0};
 }
 
+bool pointerIsFree(const Connection& x) {
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+        x.get(),
+        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    return free;
+}
+
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
     Child tool(FEECALC_XDOTOOL, displayEnvironment(display), arguments);
     const Exit exit = tool.wait(30s);

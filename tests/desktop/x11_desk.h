@@ -101,6 +101,9 @@ inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
 // The centre of a control of the control table, named as there, in its window's coordinates.
 Point controlCentre(std::string_view name);
 
+// Whether no client holds the pointer, as a move that goes on after the release would.
+bool pointerIsFree(const Connection& x);
+
 // Runs xdotool with the arguments on the display and waits for it to succeed.
 void xdotool(const std::string& display, const std::vector<std::string>& arguments);
 

@@ -3,11 +3,11 @@
 #include <span>
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWindow>
 
-#include "ui/desktop/move_request.h"
 #include "ui/window/main_window.h"
 
 namespace feecalc::ui {
@@ -39,7 +39,9 @@ public:
             phase_ = Phase::Pressed;
             pressed_ = widget;
             pressPoint_ = press.globalPosition().toPoint();
-            startPlace_ = window_.pos();
+            // Where the window's inside is, from the press itself as the server reports it; some
+            // window managers (IceWM) tell Qt a place a few pixels off.
+            startPlace_ = (press.globalPosition() - press.position()).toPoint() - widget->mapTo(&window_, QPoint());
             return true;
         }
         case QEvent::MouseMove: {
@@ -58,16 +60,24 @@ public:
                 (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
                 start();
             if (phase_ == Phase::OwnMove)
-                window_.move(startPlace_ + point - pressPoint_);
+                placeAt(startPlace_ + point - pressPoint_);
             return true;
         }
         case QEvent::MouseButtonRelease:
             if (widget != pressed_ || phase_ == Phase::Idle ||
                 static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
                 return false;
-            if (phase_ == Phase::SystemMove)
-                cancelSystemMove(window_);
             end();
+            return true;
+        case QEvent::KeyPress:
+            // The keyboard is the moving window's alone while it moves, as under a window
+            // manager's own move: Esc puts the window back, and no key reaches a control.
+            if (widget != pressed_ || phase_ != Phase::OwnMove)
+                return false;
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                placeAt(startPlace_);
+                end();
+            }
             return true;
         case QEvent::WindowDeactivate:
         case QEvent::Hide:
@@ -83,25 +93,36 @@ private:
     enum class Phase {
         Idle,
         Pressed,     // the button is down and the mouse has not gone the drag distance yet
-        SystemMove,  // the window manager was asked to move the window
+        SystemMove,  // the platform moves the window
         OwnMove,     // the window follows the mouse itself
     };
 
-    // On X11 the window manager moves the window from the press on; elsewhere the platform moves
-    // it from where the mouse is now, or the window follows the mouse itself.
+    // On X11 the window follows the mouse itself, under every window manager alike: a move handed
+    // to some window managers goes on after the release when the release reaches them first, and
+    // not all of them end it when asked. Where only the platform may move a window, as on Wayland,
+    // it moves it from where the mouse is now, and ends the move with the release itself.
     void start() {
         QWindow* handle = window_.windowHandle();
-        if (startSystemMoveFrom(window_, pressPoint_) || (handle && handle->startSystemMove())) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") && handle && handle->startSystemMove()) {
             phase_ = Phase::SystemMove;
             return;
         }
         phase_ = Phase::OwnMove;
         pressed_->grabMouse();
+        pressed_->grabKeyboard();
+    }
+
+    // Places the window's inside, not its frame, at place on the screen.
+    void placeAt(QPoint place) {
+        if (QWindow* handle = window_.windowHandle())
+            handle->setPosition(place);
     }
 
     void end() {
-        if (phase_ == Phase::OwnMove)
+        if (phase_ == Phase::OwnMove) {
+            pressed_->releaseKeyboard();
             pressed_->releaseMouse();
+        }
         phase_ = Phase::Idle;
         pressed_ = nullptr;
     }
@@ -110,7 +131,7 @@ private:
     Phase phase_ = Phase::Idle;
     QWidget* pressed_ = nullptr;  // the window or label pressed, until the drag ends
     QPoint pressPoint_;
-    QPoint startPlace_;
+    QPoint startPlace_;  // of the window's inside on the screen, at the press
 };
 
 }  // namespace

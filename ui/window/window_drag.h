@@ -14,11 +14,9 @@ class MainWindow;
 // released; the label sees nothing of the press. The move starts once the mouse has gone the
 // desktop's drag distance (QStyleHints::startDragDistance) from the press with the button still
 // down, so a click moves nothing, even one that slips a little; the window then moves by the whole
-// way from the press. On X11 the window manager is asked first, with
-// EWMH's _NET_WM_MOVERESIZE from the point pressed (startSystemMoveFrom); where that is not
-// offered (off X11, or no window manager that moves windows on request), the platform's own move
-// (QWindow::startSystemMove, as on Wayland); where that refuses too, as without a window manager
-// or offscreen, the window follows the mouse itself.
+// way from the press. On X11, and wherever the platform does not move windows itself, the window
+// follows the mouse and holds the keyboard until the release, and Esc puts it back where it was;
+// on Wayland the compositor moves it (QWindow::startSystemMove).
 void installWindowDrag(MainWindow& window, std::span<const ControlRow> rows);
 
 }  // namespace feecalc::ui
