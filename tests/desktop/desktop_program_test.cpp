@@ -1,7 +1,8 @@
 // The real calculator on a virtual X server as one program among others on a desktop: a second
 // start opens a second window that shares nothing with the first, a megabyte pasted into a box is
 // calculated at once, a read-only home is no obstacle and a writable one stays empty, the input
-// method named by QT_IM_MODULE is the one loaded, and QT_SCALE_FACTOR scales the whole window.
+// method named by QT_IM_MODULE is the one loaded, QT_SCALE_FACTOR scales the whole window, and
+// Enter presses no button whichever desktop XDG_CURRENT_DESKTOP names.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -289,6 +290,45 @@ TEST(Desktop, QtScaleFactorScalesTheWholeWindowCentredOnTheScreen) {
         // The grey bar on the right of the results frame, where the scaled layout puts it.
         EXPECT_EQ(x.pixel(*window, int((528 + 4) * scale), int((32 + 156) * scale)), 0x808080u);
         EXPECT_NE(x.pixel(*window, int((528 + 4) * scale), int(360 * scale)), 0x808080u) << "below the bar";
+        x.requestClose(*window);
+        expectEndedWithZero(program.wait(20s));
+    }
+}
+
+// Qt's platform theme for GNOME and the desktops it counts as GNOME's kin lists Return and keypad
+// Enter among the keys that press a focused button; its other themes list Space alone.
+TEST(Desktop, EnterPressesNoButtonAndMovesNoFocusWhicheverDesktopQtIsToldOf) {
+    VirtualScreen screen(1024, 768);
+    Connection x(screen.display());
+    const char* const desktops[] = {nullptr, "GNOME", "ubuntu:GNOME", "XFCE", "LXDE", "MATE", "X-Cinnamon", "KDE"};
+    for (const char* desktop : desktops) {
+        SCOPED_TRACE(desktop ? desktop : "XDG_CURRENT_DESKTOP unset");
+        Scratch scratch("feecalc-desktop", Scratch::Folders::EveryXdgFolder);
+        auto environment = scratch.environment(screen.display());
+        if (desktop)
+            environment.push_back(std::string("XDG_CURRENT_DESKTOP=") + desktop);
+        Child program(FEECALC_PROGRAM, environment);
+        const auto window = paintedWindow(x);
+        ASSERT_TRUE(window.has_value());
+        const Desk desk(screen, x, *window);
+        desk.type("编辑框10", "100000");
+
+        // Each key in turn, from a total's box that holds a 7 alone, through three stops.
+        for (const std::string key : {"Return", "KP_Enter", "shift+Return"}) {
+            SCOPED_TRACE(key);
+            desk.click("编辑框14");
+            desk.xdotool({"key", "ctrl+a", "type", "7"});
+            // Step 1: on 计算, reached by Tab from the total's box. Shift+Tab goes back to that box
+            // only if the focus stayed, and the 9 lands behind the 7 only if nothing was worked out.
+            desk.xdotool({"key", "Tab", key, "shift+Tab", "End", "type", "9"});
+            EXPECT_EQ(desk.read("编辑框14"), "79") << "on 计算";
+            // Step 2: on the check box 选择框7 (under five years: business tax due) and the radio
+            // button 单选框1 (a loan of 40%), then back to 计算, which Space presses. The total is
+            // the sale notarial fee alone only if neither option was chosen and the focus stayed.
+            desk.xdotool({"key", "Tab", "Tab", key, "key", "--repeat", "9", "Tab", "key", key, "key", "--repeat",
+                          "10", "shift+Tab", "key", "space"});
+            EXPECT_EQ(desk.read("编辑框14"), "300") << "on 选择框7 and 单选框1, then Space on 计算";
+        }
         x.requestClose(*window);
         expectEndedWithZero(program.wait(20s));
     }

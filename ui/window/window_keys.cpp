@@ -35,7 +35,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
-            return handleKey(*static_cast<QKeyEvent*>(event));
+            return handleKey(*static_cast<QKeyEvent*>(event), watched);
         case QEvent::WindowActivate:
             if (watched == &window_ && !window_.focusWidget())
                 focusFirstStop();
@@ -86,7 +86,12 @@ private:
         return nullptr;
     }
 
-    bool handleKey(const QKeyEvent& key) {
+    bool handleKey(const QKeyEvent& key, const QObject* target) {
+        // Qt's theme for GNOME and its kin (chosen by XDG_CURRENT_DESKTOP) presses a focused button
+        // with Return and Enter, whatever the modifiers, where its other themes leave them alone:
+        // taken here, they press none on any desktop. Space still does.
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && qobject_cast<const QAbstractButton*>(target))
+            return true;
         const auto modifiers = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
         const bool shiftTab =
             (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab) && modifiers == Qt::ShiftModifier;
