@@ -341,12 +341,17 @@ bool Connection::convertClipboard(const char* target, std::optional<std::vector<
     return answered;
 }
 
+xcb_window_t Connection::selectionOwner(const char* selection) const {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom(selection)), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_NONE};
+    std::free(reply);
+    return owner;
+}
+
 std::optional<Connection::ClipboardHolder> Connection::clipboardHolder(Clock::time_point deadline) {
     ClipboardHolder holder;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr);
-    holder.owner = owner ? owner->owner : xcb_window_t{XCB_NONE};
-    std::free(owner);
+    holder.owner = selectionOwner("CLIPBOARD");
     if (holder.owner == XCB_NONE)
         return holder;
     std::optional<std::vector<std::uint8_t>> time;
@@ -365,10 +370,7 @@ std::optional<std::string> Connection::clipboardTextAfter(const ClipboardHolder&
     // same window is asked since when it holds it, briefly each time, as a holder still serving a
     // large paste to someone else answers nobody until it is done.
     for (;;) {
-        xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr);
-        const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_NONE};
-        std::free(reply);
+        const xcb_window_t owner = selectionOwner("CLIPBOARD");
         if (owner != XCB_NONE && owner != before.owner)
             break;
         if (owner != XCB_NONE) {

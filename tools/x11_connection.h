@@ -88,6 +88,9 @@ public:
     // back; returns whether one came before the deadline.
     bool waitForReparent(xcb_window_t window, bool onto, std::chrono::steady_clock::time_point deadline);
 
+    // The window that holds the named selection; XCB_NONE when nobody does.
+    xcb_window_t selectionOwner(const char* selection) const;
+
     // Who holds the CLIPBOARD selection, and since when as the holder says (TIMESTAMP; nothing
     // where it does not say). A copy made by a client takes the selection anew at a later time, so
     // the holder tells a new copy from what was there before without taking the clipboard from

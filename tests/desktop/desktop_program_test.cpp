@@ -76,11 +76,7 @@ TEST(Desktop, AMegabytePastedIntoABoxIsCalculatedWithinASecondAndClosingStillEnd
     Child offer(FEECALC_XCLIP, displayEnvironment(screen.display()),
                 {"-selection", "clipboard", "-quiet", "-in", pasted.string()});
     for (auto deadline = Clock::now() + 10s;; std::this_thread::sleep_for(5ms)) {
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            x.get(), xcb_get_selection_owner(x.get(), x.atom("CLIPBOARD")), nullptr);
-        const bool offered = owner && owner->owner != XCB_NONE;
-        std::free(owner);
-        if (offered)
+        if (x.selectionOwner("CLIPBOARD") != XCB_NONE)
             break;
         ASSERT_LT(Clock::now(), deadline) << "xclip never offered the text";
     }

@@ -329,11 +329,8 @@ TEST(ProgramEnd, WithoutASessionBusNoBusDaemonIsStartedForThePrivateFolder) {
         std::ifstream("/var/lib/dbus/machine-id") >> machine;
     ASSERT_FALSE(machine.empty());
     const std::string selection = std::string("_DBUS_SESSION_BUS_SELECTION_") + getpwuid(geteuid())->pw_name + "_" + machine;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(x.get(), xcb_get_selection_owner(x.get(), x.atom(selection.c_str())), nullptr);
-    ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner->owner, static_cast<xcb_window_t>(XCB_NONE)) << "a bus daemon was started on the display";
-    std::free(owner);
+    EXPECT_EQ(x.selectionOwner(selection.c_str()), static_cast<xcb_window_t>(XCB_NONE))
+        << "a bus daemon was started on the display";
 }
 
 }  // namespace
