@@ -33,13 +33,13 @@ constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
 constexpr std::uint32_t kFromPager = 2;
 
 // A window manager as Debian installs it, started with its own defaults where they allow a test;
-// files its arguments name are written into folder first. Whether it answers
+// what it needs in the home is written there first. Whether it answers
 // _NET_REQUEST_FRAME_EXTENTS, which tells when it has caught up; whether it ends without a session
 // bus, and so runs in a bus session of its own.
 struct WindowManagerKind {
     const char* name;
     const char* program;
-    std::vector<std::string> (*arguments)(const fs::path& folder);
+    std::vector<std::string> (*arguments)(const fs::path& home);
     bool answersFrameExtents;
     bool needsBus = false;
 };
@@ -47,12 +47,14 @@ struct WindowManagerKind {
 // Debian's own rc.xml, from /etc/xdg, as the home holds none.
 std::vector<std::string> openboxArguments(const fs::path&) { return {"--sm-disable"}; }
 
-// Debian's defaults, but for the style's background, which fluxbox would otherwise set by running
-// a wallpaper tool that, missing, shows a message window of its own.
-std::vector<std::string> fluxboxArguments(const fs::path& folder) {
-    std::ofstream(folder / "fluxbox-overlay") << "background: none\n";
-    std::ofstream(folder / "fluxbox-init") << "session.styleOverlay: " << (folder / "fluxbox-overlay").string() << "\n";
-    return {"-rc", (folder / "fluxbox-init").string()};
+// Debian's defaults, but for the style's background, which fluxbox would otherwise set with
+// fbsetbg, whose failure on Xvfb shows an xmessage window that takes the keyboard from the
+// program's. The overlay goes where fluxbox looks by default: on a home without ~/.fluxbox, it
+// copies its defaults there over any -rc file, and any overlay that file named is lost.
+std::vector<std::string> fluxboxArguments(const fs::path& home) {
+    fs::create_directory(home / ".fluxbox");
+    std::ofstream(home / ".fluxbox" / "overlay") << "background: none\n";
+    return {};
 }
 
 // IceWM with its own taskbar, as it starts by default.
@@ -109,7 +111,9 @@ struct Seen {
     std::uint32_t wmState = 0;
     bool skipsTaskbar = false;
     bool viewable = false;
-    bool managed = false;  // in _NET_CLIENT_LIST
+    // In _NET_CLIENT_LIST and in a frame: the root keeps the list of a window manager that ended
+    // until the next one writes its own, and all these window managers frame what they hold.
+    bool managed = false;
 
     // On screen, and no panel lists it.
     bool shown() const { return wmState == kNormalState && skipsTaskbar && viewable && managed; }
@@ -119,9 +123,16 @@ struct Seen {
     friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
         return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
                    << (s.viewable ? ", viewable" : ", not viewable")
-                   << (s.managed ? ", in _NET_CLIENT_LIST" : ", not in _NET_CLIENT_LIST");
+                   << (s.managed ? ", held by the window manager" : ", not held by the window manager");
     }
 };
+
+bool framed(const Connection& x, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
+    const bool result = tree && tree->parent != x.root();
+    std::free(tree);
+    return result;
+}
 
 Seen seen(const Connection& x, xcb_window_t client) {
     const auto state = words(x.property(client, "WM_STATE"));
@@ -129,7 +140,7 @@ Seen seen(const Connection& x, xcb_window_t client) {
     const auto clients = words(x.property(x.root(), "_NET_CLIENT_LIST"));
     const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
     return {state.empty() ? 0 : state[0], std::find(states.begin(), states.end(), skip) != states.end(),
-            viewable(x, client), std::find(clients.begin(), clients.end(), client) != clients.end()};
+            viewable(x, client), std::find(clients.begin(), clients.end(), client) != clients.end() && framed(x, client)};
 }
 
 class Taskbar : public ::testing::TestWithParam<WindowManagerKind> {
@@ -137,7 +148,7 @@ protected:
     // Starts the window manager and waits until it runs.
     void startWindowManager() {
         const WindowManagerKind& kind = GetParam();
-        std::vector<std::string> arguments = kind.arguments(scratch.root());
+        std::vector<std::string> arguments = kind.arguments(scratch.home());
         if (kind.needsBus)
             arguments.insert(arguments.begin(), {"--", kind.program});
         auto environment = scratch.environment(screen.display());

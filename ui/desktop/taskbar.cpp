@@ -48,7 +48,8 @@ public:
           netWmState_(internAtom(x11_.connection, "_NET_WM_STATE")),
           skipTaskbar_(internAtom(x11_.connection, "_NET_WM_STATE_SKIP_TASKBAR")),
           hidden_(internAtom(x11_.connection, "_NET_WM_STATE_HIDDEN")),
-          supportingWmCheck_(internAtom(x11_.connection, "_NET_SUPPORTING_WM_CHECK")) {
+          supportingWmCheck_(internAtom(x11_.connection, "_NET_SUPPORTING_WM_CHECK")),
+          clientList_(internAtom(x11_.connection, "_NET_CLIENT_LIST")) {
         letGo_.setSingleShot(true);
         letGo_.setInterval(kLetGoWait);
         QObject::connect(&letGo_, &QTimer::timeout, this, [this] { stayIconicWithWindowManager(); });
@@ -61,7 +62,7 @@ public:
 
     bool valid() const {
         return wmState_ != XCB_ATOM_NONE && netWmState_ != XCB_ATOM_NONE && skipTaskbar_ != XCB_ATOM_NONE &&
-               hidden_ != XCB_ATOM_NONE && supportingWmCheck_ != XCB_ATOM_NONE;
+               hidden_ != XCB_ATOM_NONE && supportingWmCheck_ != XCB_ATOM_NONE && clientList_ != XCB_ATOM_NONE;
     }
 
     // Before the first map: the window manager reads the property when it takes the window.
@@ -86,14 +87,20 @@ public:
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (change->window == x11_.window && change->atom == wmState_)
                 follow(managedState());
+            else if (change->window == x11_.root && change->atom == clientList_)
+                clientsChanged();
             else if (change->window == x11_.root && change->atom == supportingWmCheck_)
                 windowManagerChanged();
             break;
         }
         case XCB_REPARENT_NOTIFY: {
+            // A window manager that ends gives back the windows it framed. One that names a check
+            // window is heard ending by that window's end instead, as it gives the window back
+            // when it lets go of it too; in a withdrawal the program moved the window itself.
             const auto* moved = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (moved->window == x11_.window && moved->parent == x11_.root)
-                letGoOf();
+            if (moved->window == x11_.window && moved->parent == x11_.root &&
+                windowManagerCheck_ == XCB_WINDOW_NONE && phase_ != Phase::Withdrawing)
+                windowManagerChanged();
             break;
         }
         case XCB_DESTROY_NOTIFY:
@@ -145,9 +152,18 @@ private:
     }
 
     // ICCCM's withdrawal: an iconic window is already unmapped, so the window manager learns of it
-    // from the synthetic UnmapNotify.
+    // from the synthetic UnmapNotify. The program first takes the window out of the frame itself: a
+    // window manager that ends while it lets go of the window, after taking it out of its save-set
+    // and before putting it back on the root, would take the window down with its frame. The
+    // server grab keeps a window the frame still maps from showing on the root in between.
     void withdraw() {
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            x11_.connection, xcb_translate_coordinates(x11_.connection, x11_.window, x11_.root, 0, 0), nullptr);
+        xcb_grab_server(x11_.connection);
         xcb_unmap_window(x11_.connection, x11_.window);
+        xcb_reparent_window(x11_.connection, x11_.window, x11_.root, place ? place->dst_x : 0, place ? place->dst_y : 0);
+        xcb_ungrab_server(x11_.connection);
+        std::free(place);
         xcb_unmap_notify_event_t unmap{};
         unmap.response_type = XCB_UNMAP_NOTIFY;
         unmap.event = x11_.root;
@@ -157,14 +173,14 @@ private:
         letGo_.start();
     }
 
-    // The window manager has let go of the window: it deleted WM_STATE or set it Withdrawn, or,
-    // as some leave WM_STATE as it was, it gave the window back to the root.
-    void letGoOf() {
-        if (phase_ == Phase::Withdrawing)
+    // The window manager has let go of the withdrawn window when it deletes WM_STATE or sets it
+    // Withdrawn (follow), or, as some leave WM_STATE as it was, when it drops the window from its
+    // list of clients.
+    void clientsChanged() {
+        if (phase_ == Phase::Withdrawing && !windowManagerHolds()) {
             mapIconicOnTaskbar();
-        else
-            windowManagerChanged();  // a window manager that ends gives back the windows it framed
-        xcb_flush(x11_.connection);
+            xcb_flush(x11_.connection);
+        }
     }
 
     void mapIconicOnTaskbar() {
@@ -191,13 +207,10 @@ private:
         xcb_flush(x11_.connection);
     }
 
-    // Whether the window sits in a frame of the window manager's rather than on the root.
+    // Whether the window manager still counts the window among its clients.
     bool windowManagerHolds() const {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(x11_.connection, xcb_query_tree(x11_.connection, x11_.window), nullptr);
-        const bool framed = tree && tree->parent != x11_.root;
-        std::free(tree);
-        return framed;
+        const auto clients = readWords(x11_.connection, x11_.root, clientList_);
+        return std::find(clients.begin(), clients.end(), x11_.window) != clients.end();
     }
 
     // A window manager started or ended. A window that none holds now would stay unmapped for
@@ -252,6 +265,7 @@ private:
     xcb_atom_t skipTaskbar_;
     xcb_atom_t hidden_;
     xcb_atom_t supportingWmCheck_;
+    xcb_atom_t clientList_;
     xcb_window_t windowManagerCheck_ = XCB_WINDOW_NONE;
     QTimer letGo_;
     Phase phase_ = Phase::Shown;
