@@ -1,6 +1,7 @@
 // The real calculator under each window manager Debian ships that a clerk may run it on, on a
 // virtual X server: the keyboard focus at start, minimising and restoring as a panel or window list
-// does, and a window manager that ends while the window is being minimised. What a panel or a
+// does, a window manager that ends while the window is being minimised, clicks and drags on the
+// window's background, and maximising the fixed window. What a panel or a
 // window list shows is what EWMH gives it: the windows of _NET_CLIENT_LIST without
 // _NET_WM_STATE_SKIP_TASKBAR; a panel restores one with _NET_ACTIVE_WINDOW, as wmctrl -a does.
 #include <gtest/gtest.h>
@@ -386,6 +387,49 @@ TEST_P(Taskbar, AClickThatSlipsMovesNothingAndADragMovesTheWindowByTheDragAlone)
     const Desk moved(screen, x, client);
     moved.xdotool({"key", "5"});
     EXPECT_EQ(moved.read("编辑框1"), "5") << "the keyboard is still held";
+    closeAndExpectZero();
+}
+
+// A pager asks the window manager to maximise the window, then to fill the screen with it: the window
+// keeps its one size, shown as before, whether the window manager refuses or the program takes the
+// change back. Each request is followed by one for _NET_WM_STATE_ABOVE, which every window manager
+// here carries out and shows in _NET_WM_STATE in turn: once it shows, the request before it has
+// been handled, and the program has heard of it before it answers the ping that follows.
+TEST_P(Taskbar, AMaximisedOrFullScreenWindowKeepsItsOneSize) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    constexpr std::uint32_t kRemove = 0, kAdd = 1;
+    const auto hasState = [&](const char* state) {
+        const auto states = words(x.property(client, "_NET_WM_STATE"));
+        return std::find(states.begin(), states.end(), x.atom(state)) != states.end();
+    };
+    // Sets _NET_WM_STATE_ABOVE as asked and waits until the window manager and then the program have
+    // handled everything before.
+    const auto catchUp = [&](std::uint32_t above) {
+        x.askWindowManager(client, "_NET_WM_STATE", {above, x.atom("_NET_WM_STATE_ABOVE"), 0, kFromPager, 0});
+        ASSERT_TRUE(waitUntil([&] { return hasState("_NET_WM_STATE_ABOVE") == (above == kAdd); }, Clock::now() + 10s))
+            << "the window manager did not handle _NET_WM_STATE_ABOVE";
+        ASSERT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
+    };
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+    } requests[] = {
+        {"maximised", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"full screen", "_NET_WM_STATE_FULLSCREEN", nullptr},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.what);
+        x.askWindowManager(client, "_NET_WM_STATE",
+                           {kAdd, x.atom(request.first), request.second ? x.atom(request.second) : 0, kFromPager, 0});
+        ASSERT_NO_FATAL_FAILURE(catchUp(kAdd));
+        // What the program asked meanwhile is handled before the second change of ABOVE.
+        ASSERT_NO_FATAL_FAILURE(catchUp(kRemove));
+        const Geometry now = x.geometry(client);
+        EXPECT_EQ((Point{now.width, now.height}), (Point{544, 512}));
+        EXPECT_FALSE(hasState(request.first)) << request.first << " stayed";
+        EXPECT_TRUE(seen(x, client).shown()) << seen(x, client);
+    }
     closeAndExpectZero();
 }
 

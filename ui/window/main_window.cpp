@@ -4,6 +4,7 @@
 #include <span>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,13 @@ MainWindow::MainWindow(const WindowDescription& description) {
     installWindowKeys(*this, rows);
     installWindowDrag(*this, rows);
     applyAccessibleNames(*this, description.names, description.separatorNames);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    constexpr Qt::WindowStates kResized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kResized))
+        setWindowState(windowState() & ~kResized);
+    QWidget::changeEvent(event);
 }
 
 QWidget* MainWindow::makeControl(const ControlRow& row) {

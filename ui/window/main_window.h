@@ -57,6 +57,11 @@ public:
     // Returns the control of that name, or nullptr.
     QWidget* control(std::string_view name) const;
 
+protected:
+    // A window manager that maximises the window or fills the screen with it anyway is asked at
+    // once to take that back: the window has one size.
+    void changeEvent(QEvent* event) override;
+
 private:
     QLineEdit* box(std::string_view name) const;
     QAbstractButton* option(std::string_view name) const;
