@@ -379,12 +379,14 @@ TEST_P(Taskbar, AClickThatSlipsMovesNothingAndADragMovesTheWindowByTheDragAlone)
 
     const Point press = start + controlCentre("标签11"), travel{48, 36};
     desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
-    for (int step = 1; step <= 4; ++step)
-        desk.xdotool({"mousemove", std::to_string(press.x + travel.x * step / 4),
-                      std::to_string(press.y + travel.y * step / 4)});
+    // The window follows each step, as a hand that drags waits for it, before the release.
+    for (int step = 1; step <= 4; ++step) {
+        const Point part{travel.x * step / 4, travel.y * step / 4};
+        desk.xdotool({"mousemove", std::to_string(press.x + part.x), std::to_string(press.y + part.y)});
+        EXPECT_TRUE(waitUntil([&] { return place() == start + part; }, Clock::now() + 10s))
+            << "step " << step << ": the window is at " << place() << ", not " << start + part;
+    }
     desk.xdotool({"mouseup", "1"});
-    EXPECT_TRUE(waitUntil([&] { return place() == start + travel; }, Clock::now() + 10s))
-        << "the window is at " << place() << ", not " << start + travel << ", from " << start;
     const Point beyond = press + travel + Point{-30, 20};
     desk.xdotool({"mousemove", std::to_string(beyond.x), std::to_string(beyond.y)});
     ASSERT_NO_FATAL_FAILURE(catchUp());

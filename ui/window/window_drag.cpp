@@ -8,6 +8,7 @@
 #include <QStyleHints>
 #include <QWindow>
 
+#include "ui/desktop/pointer_button.h"
 #include "ui/window/main_window.h"
 
 namespace feecalc::ui {
@@ -53,14 +54,26 @@ public:
                 return false;
             }
             // A click that slips a pixel or two, from a trackpad's tap or a shaky hand, is still a
-            // click: a move asked for then may reach the window manager after the release, and
-            // some go on following the pointer with the button up.
+            // click, and moves nothing.
             const QPoint point = move.globalPosition().toPoint();
             if (phase_ == Phase::Pressed &&
-                (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance())
+                (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+                // A button the X server has up was released where Qt never heard of it (a busy
+                // window manager took the release): a move started now would have no release to
+                // end it.
+                if (leftButtonHeld(window_) == false) {
+                    end();
+                    return true;
+                }
                 start();
-            if (phase_ == Phase::OwnMove)
+            }
+            if (phase_ == Phase::OwnMove) {
                 placeAt(startPlace_ + point - pressPoint_);
+                // This motion was made with the button down; once the server has it up, the move
+                // is over, whether or not the release reaches the window.
+                if (leftButtonHeld(window_) == false)
+                    end();
+            }
             return true;
         }
         case QEvent::MouseButtonRelease:
