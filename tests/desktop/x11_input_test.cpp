@@ -85,22 +85,20 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
     input.click("选择框7");
     EXPECT_EQ(input.read("编辑框3"), "0") << "example B, 编辑框3";
 
-    // Step 3: a drag on the caption 成交价格 moves the window without a window manager.
+    // Step 3: a drag on the caption 成交价格 moves the window without a window manager. The window
+    // follows each move before the next, as a hand that drags waits for it; a drag released before
+    // the program has seen it go the drag distance moves nothing.
     const auto from = input.centreOf("标签11");
-    const int toX = from.x + 40, toY = from.y + 25;
-    input.xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1", "mousemove",
-                   std::to_string(toX - 20), std::to_string(toY - 10), "mousemove", std::to_string(toX),
-                   std::to_string(toY), "mouseup", "1"});
-    // The window follows each move in turn: wait for the last place, not the first change.
-    const auto moved = Clock::now() + 10s;
-    auto arrived = [&] {
-        const auto now = x.geometry(*window);
-        return now.x == input.place().x + 40 && now.y == input.place().y + 25;
-    };
-    while (!arrived() && Clock::now() < moved)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(x.geometry(*window).x, input.place().x + 40);
-    EXPECT_EQ(x.geometry(*window).y, input.place().y + 25);
+    input.xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    for (const Point part : {Point{20, 15}, Point{40, 25}}) {
+        input.xdotool({"mousemove", std::to_string(from.x + part.x), std::to_string(from.y + part.y)});
+        const auto moved = Clock::now() + 10s;
+        const auto arrived = [&] { return topLeft(x.geometry(*window)) == input.place() + part; };
+        while (!arrived() && Clock::now() < moved)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(topLeft(x.geometry(*window)), input.place() + part);
+    }
+    input.xdotool({"mouseup", "1"});
 
     // Step 4: Esc closes the window and the program ends with 0.
     input.xdotool({"key", "Escape"});

@@ -58,22 +58,19 @@ public:
             const QPoint point = move.globalPosition().toPoint();
             if (phase_ == Phase::Pressed &&
                 (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
-                // A button the X server has up was released where Qt never heard of it (a busy
-                // window manager took the release): a move started now would have no release to
-                // end it.
+                // Once the window holds the pointer, the release comes to it; before, a busy window
+                // manager may take it, and Qt never hears of it. So a move starts only while the X
+                // server has the button down: a drag released before the program saw it go the
+                // distance moves nothing, rather than a window that would follow the mouse with no
+                // release to end it.
                 if (leftButtonHeld(window_) == false) {
                     end();
                     return true;
                 }
                 start();
             }
-            if (phase_ == Phase::OwnMove) {
+            if (phase_ == Phase::OwnMove)
                 placeAt(startPlace_ + point - pressPoint_);
-                // This motion was made with the button down; once the server has it up, the move
-                // is over, whether or not the release reaches the window.
-                if (leftButtonHeld(window_) == false)
-                    end();
-            }
             return true;
         }
         case QEvent::MouseButtonRelease:
