@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +49,26 @@ void touchAForbiddenPage(int) {
 void overflowTheStack(int) { overflow(0); }
 // A signal sent by another process arrives the same way: from outside the process's own code.
 void sendTheSignal(int signalNumber) { kill(getpid(), signalNumber); }
+// SIGPIPE tells a write to a connection whose other end has gone from one another process sends:
+// here a child of the process sends it.
+void sendFromAnotherProcess(int signalNumber) {
+    if (fork() == 0) {
+        kill(getppid(), signalNumber);
+        _exit(0);
+    }
+    for (;;)
+        pause();
+}
+// The process's own write to a pipe nobody reads fails with EPIPE, and the process goes on: 5.
+void writeToAPipeNobodyReads(int) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(8);
+    close(ends[0]);
+    if (write(ends[1], "x", 1) == -1 && errno == EPIPE)
+        std::exit(5);
+    _exit(8);
+}
 
 struct Ended {
     bool exited;
@@ -88,7 +109,8 @@ TEST(ExitCleanup, RunsOnEveryEndTheProcessCanActOnAndTheEndStaysWhatItWas) {
         {"SIGINT", sendTheSignal, SIGINT, 0},
         {"SIGQUIT", sendTheSignal, SIGQUIT, 0},
         {"SIGTERM", sendTheSignal, SIGTERM, 0},
-        {"SIGPIPE", sendTheSignal, SIGPIPE, 0},
+        {"SIGPIPE from another process", sendFromAnotherProcess, SIGPIPE, 0},
+        {"the process's own write to a pipe nobody reads", writeToAPipeNobodyReads, 0, 5},
         {"SIGUSR1", sendTheSignal, SIGUSR1, 0},
         {"SIGUSR2", sendTheSignal, SIGUSR2, 0},
         {"SIGALRM", sendTheSignal, SIGALRM, 0},

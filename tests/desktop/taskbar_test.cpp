@@ -158,6 +158,7 @@ protected:
         windowManager.emplace(kind.needsBus ? FEECALC_DBUS_RUN_SESSION : kind.program, environment, arguments);
         ASSERT_TRUE(waitUntil([&] { return windowManagerCheck(x).has_value(); }, Clock::now() + 20s))
             << kind.name << " did not take the screen: " << windowManager->wait(0ms).standardError;
+        ASSERT_TRUE(waitUntilManaging(x, Clock::now() + 20s)) << kind.name << " managed no window";
     }
 
     // Has the X server end the window manager's connection, as when it dies, and gives its

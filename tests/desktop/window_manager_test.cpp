@@ -126,6 +126,7 @@ protected:
                         std::vector<std::string>{"--sm-disable", "--config-file", config.string()});
         ASSERT_TRUE(waitForWindowManager(x, Clock::now() + 20s))
             << "openbox did not take the screen: " << openbox->wait(0ms).standardError;
+        ASSERT_TRUE(waitUntilManaging(x, Clock::now() + 20s)) << "openbox managed no window";
         if (before) {
             ASSERT_NO_FATAL_FAILURE(before());
         }

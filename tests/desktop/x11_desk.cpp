@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "ui/window/control_table.h"
 
@@ -167,6 +168,20 @@ Point controlCentre(std::string_view name) {
             return {row.left + row.width / 2, row.top + row.height / 2};
     ADD_FAILURE() << "no control " << name;
     return {0, 0};
+}
+
+bool waitUntilManaging(Connection& x, Clock::time_point deadline) {
+    const xcb_window_t probe = xcb_generate_id(x.get());
+    xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(x.get(), probe);
+    xcb_flush(x.get());
+    bool managed = false;
+    while (!(managed = !x.property(probe, "WM_STATE").empty()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    xcb_destroy_window(x.get(), probe);
+    xcb_flush(x.get());
+    return managed;
 }
 
 bool pointerIsFree(const Connection& x) {

@@ -101,6 +101,11 @@ inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
 // The centre of a control of the control table, named as there, in its window's coordinates.
 Point controlCentre(std::string_view name);
 
+// Maps a window of its own and waits until a window manager manages it (gives it WM_STATE), then
+// destroys it; returns whether one did before the deadline. A window manager names itself on the
+// root before its event loop runs, and a window mapped in between was seen to stay unmanaged.
+bool waitUntilManaging(Connection& x, Clock::time_point deadline);
+
 // Whether no client holds the pointer, as a move that goes on after the release would.
 bool pointerIsFree(const Connection& x);
 

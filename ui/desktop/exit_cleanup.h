@@ -10,10 +10,12 @@ namespace feecalc::ui {
 // A signal the parent left ignored (nohup, `&` in a script) stays ignored, and one that already has
 // a handler (a sanitizer's) keeps it: only signals at their default action are taken. The signals:
 // HUP INT QUIT ILL ABRT (abort, qFatal, a failed assert) BUS FPE USR1 SEGV USR2 PIPE ALRM TERM
-// XCPU XFSZ SYS; not TRAP (debuggers), nor PROF and VTALRM (profilers' timers). The calling thread
-// gets an alternate stack for the handler, so that a stack overflow there is still cleaned up.
-// Neither _exit() nor SIGKILL can be: the fatal paths of this program call cleanup themselves.
-// Call once.
+// XCPU XFSZ SYS; not TRAP (debuggers), nor PROF and VTALRM (profilers' timers). PIPE ends the
+// process only when another process sends it: one the kernel raises for the process's own write to
+// a connection whose other end has gone (a lost X server's) leaves the write to fail with EPIPE, for
+// the writer to end the program as for any broken display. The calling thread gets an alternate
+// stack for the handler, so that a stack overflow there is still cleaned up. Neither _exit() nor
+// SIGKILL can be: the fatal paths of this program call cleanup themselves. Call once.
 void cleanUpAtEveryExit(void (*cleanup)());
 
 }  // namespace feecalc::ui
