@@ -174,11 +174,17 @@ bool waitUntilManaging(Connection& x, Clock::time_point deadline) {
     const xcb_window_t probe = xcb_generate_id(x.get());
     xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_map_window(x.get(), probe);
-    xcb_flush(x.get());
+    // A map request that reaches openbox while it starts is dropped: the window is mapped again,
+    // which asks anew, until one is taken.
     bool managed = false;
-    while (!(managed = !x.property(probe, "WM_STATE").empty()) && Clock::now() < deadline)
+    for (auto again = Clock::now(); !(managed = !x.property(probe, "WM_STATE").empty()) && Clock::now() < deadline;) {
+        if (Clock::now() >= again) {
+            xcb_map_window(x.get(), probe);
+            xcb_flush(x.get());
+            again = Clock::now() + std::chrono::milliseconds(100);
+        }
         std::this_thread::sleep_for(2ms);
+    }
     xcb_destroy_window(x.get(), probe);
     xcb_flush(x.get());
     return managed;

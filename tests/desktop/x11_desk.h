@@ -103,7 +103,7 @@ Point controlCentre(std::string_view name);
 
 // Maps a window of its own and waits until a window manager manages it (gives it WM_STATE), then
 // destroys it; returns whether one did before the deadline. A window manager names itself on the
-// root before its event loop runs, and a window mapped in between was seen to stay unmanaged.
+// root before it manages windows, and openbox drops a window mapped in between for good.
 bool waitUntilManaging(Connection& x, Clock::time_point deadline);
 
 // Whether no client holds the pointer, as a move that goes on after the release would.
