@@ -23,9 +23,15 @@ class Weston(unittest.TestCase):
         # Whatever setUpClass starts goes when the class is done, also when setUpClass fails.
         cls.desk = desk.Desk()
         cls.addClassCleanup(cls.desk.close)
+        # weston is set up here alone, whatever desktop the runner's session is: its own configuration
+        # file, which names no input method, so that keys reach the program straight from the seat, and
+        # the same clean environment as the program's, with the virtual X server as its display.
+        config = os.path.join(cls.desk.scratch, "weston.ini")
+        with open(config, "w", encoding="utf-8") as ini:
+            ini.write("[input-method]\npath=\n")
         cls.desk.start(["weston", "--backend=x11-backend.so", "--shell=desktop-shell.so", f"--socket={SOCKET}",
-                        "--use-pixman", "--width=1000", "--height=740", "--idle-time=0"],
-                       {**os.environ, "DISPLAY": cls.desk.display, "XDG_RUNTIME_DIR": cls.desk.runtime})
+                        f"--config={config}", "--use-pixman", "--width=1000", "--height=740", "--idle-time=0"],
+                       cls.desk.environment(DISPLAY=cls.desk.display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=None))
         desk.wait_for("weston's socket", lambda: os.path.exists(os.path.join(cls.desk.runtime, SOCKET)))
 
     def start(self, **display):
