@@ -36,7 +36,7 @@ public:
             // moves it.
             if (widget == &window_ && window_.childAt(press.position().toPoint()))
                 return false;
-            // A move that the window manager ended itself, on a release only it saw, is over.
+            // A move that the platform ended itself, on a release only the compositor saw, is over.
             phase_ = Phase::Pressed;
             pressed_ = widget;
             pressPoint_ = press.globalPosition().toPoint();
