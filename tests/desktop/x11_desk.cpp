@@ -203,6 +203,35 @@ bool pointerIsFree(const Connection& x) {
     return free;
 }
 
+bool keyboardIsFree(const Connection& x) {
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+        x.get(), xcb_grab_keyboard(x.get(), 0, x.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_keyboard(x.get(), XCB_CURRENT_TIME);
+    xcb_flush(x.get());
+    return free;
+}
+
+namespace {
+
+// Who had the keys and the pointer, for a message about keys that went astray.
+std::string inputHolders(const Connection& x) {
+    std::string said = "the keyboard focus on window ";
+    if (xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr)) {
+        said += std::to_string(focus->focus);
+        std::free(focus);
+    } else {
+        said += "(not said)";
+    }
+    said += keyboardIsFree(x) ? ", the keyboard free" : ", the keyboard held";
+    said += pointerIsFree(x) ? ", the pointer free" : ", the pointer held";
+    return said;
+}
+
+}  // namespace
+
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
     Child tool(FEECALC_XDOTOOL, displayEnvironment(display), arguments);
     const Exit exit = tool.wait(30s);
@@ -246,7 +275,8 @@ std::string Desk::read(std::string_view name) const {
                    (holder->since ? std::to_string(*holder->since) : std::string("(not said)"));
         };
         ADD_FAILURE() << "nothing was copied from " << name << ": the clipboard was held by " << describe(before)
-                      << " before the copy and by " << describe(x_.clipboardHolder(Clock::now() + 5s)) << " after it";
+                      << " before the copy and by " << describe(x_.clipboardHolder(Clock::now() + 5s))
+                      << " after it; the program's window is " << window_ << ", " << inputHolders(x_);
     }
     return text.value_or("(nothing)");
 }

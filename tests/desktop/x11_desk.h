@@ -109,6 +109,9 @@ bool waitUntilManaging(Connection& x, Clock::time_point deadline);
 // Whether no client holds the pointer, as a move that goes on after the release would.
 bool pointerIsFree(const Connection& x);
 
+// Whether nobody holds the keyboard: the test can take it, and gives it back at once.
+bool keyboardIsFree(const Connection& x);
+
 // Runs xdotool with the arguments on the display and waits for it to succeed.
 void xdotool(const std::string& display, const std::vector<std::string>& arguments);
 
