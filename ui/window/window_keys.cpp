@@ -36,6 +36,7 @@ public:
         switch (event->type()) {
         case QEvent::KeyPress:
             return handleKey(*static_cast<QKeyEvent*>(event), watched);
+        case QEvent::Show:
         case QEvent::WindowActivate:
             if (watched == &window_ && !window_.focusWidget())
                 focusFirstStop();
@@ -152,9 +153,12 @@ private:
         return true;
     }
 
-    // Later activations need nothing here: Qt keeps the window's focus widget over a deactivation
-    // and gives it the focus back. Under X a press on a control of an inactive window reaches the
-    // control before the activation and takes the focus first, as the click would after it.
+    // Taken as the window shows, not only as it becomes active: keys that reach the window before
+    // Qt has heard of its activation, as on a busy desktop right after start, go to the window's
+    // focus widget, and with none they would be lost. Later activations need nothing here: Qt
+    // keeps the window's focus widget over a deactivation and gives it the focus back. Under X a
+    // press on a control of an inactive window reaches the control before the activation and
+    // takes the focus first, as the click would after it.
     void focusFirstStop() {
         if (order_.empty())
             return;
