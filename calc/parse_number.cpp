@@ -290,10 +290,10 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
 }
 
 // The text of almost every box: white space, a sign, then nothing but ASCII digits with at most
-// one point, at most 19 of them, and a value below 2^53 with at most 22 digits after the point.
-// Such a value converts exactly, or with the one division while the mode rounds to nearest, as
-// nearestDouble would. Returns false for any other text, which the general reading then takes,
-// and for a division that another rounding mode or a wider evaluation would spoil.
+// one point, at most 19 digits in all and together below 2^53. Such a value converts exactly, or
+// by one division by an exact power of ten while the mode rounds to nearest, as nearestDouble's
+// first paths do. Returns false for any other text, which the general reading then takes, and
+// where that division cannot be trusted: another rounding mode, or doubles evaluated wider.
 bool readPlainDecimal(std::string_view text, double& out) {
     const char* at = text.data();
     const char* const end = at + text.size();
@@ -313,7 +313,7 @@ bool readPlainDecimal(std::string_view text, double& out) {
         fractionDigits = at - afterPoint;
     }
     const std::ptrdiff_t digits = at - first - (point ? 1 : 0);
-    if (at != end || digits == 0 || digits > 19 || fractionDigits > 22 || mantissa >= std::uint64_t{1} << 53)
+    if (at != end || digits == 0 || digits > 19 || mantissa >= std::uint64_t{1} << 53)
         return false;
 
     double magnitude = static_cast<double>(mantissa);  // exact below 2^53

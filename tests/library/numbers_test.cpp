@@ -81,8 +81,8 @@ TEST(ParseNumber, SignsAndPoints) {
     });
 }
 
-// Plain amounts are read on a quick path up to 19 digits, a mantissa below 2^53 and 22 places;
-// on either side of each limit a text must read the same as anywhere else.
+// Plain amounts are read on a quick path up to 19 digits and a mantissa below 2^53; on either
+// side of each limit a text must read the same as anywhere else.
 TEST(ParseNumber, PlainDecimalsEitherSideOfTheQuickReadingsLimits) {
     checkParse({
         {"10 digits with 2 places", "99999999.99", 0x1.7d783fff5c28fp+26},
@@ -92,8 +92,8 @@ TEST(ParseNumber, PlainDecimalsEitherSideOfTheQuickReadingsLimits) {
         {"2^53 - 1 tenths", "900719925474099.1", 0x1.9999999999999p+49},
         {"19 digits, rounded", "1234567890123456789", 0x1.12210f47de981p+60},
         {"20 digits, rounded", "12345678901234567890", 0x1.56a95319d63e1p+63},
-        {"22 places", "0.0000000000000000000001", 0x1.e392010175ee6p-74},
-        {"23 places", "0.00000000000000000000001", 0x1.82db34012b251p-77},
+        {"19 places", "0.0000000000000000001", 0x1.d83c94fb6d2acp-64},
+        {"20 places", "0.00000000000000000001", 0x1.79ca10c924223p-67},
         {"white space and a sign before", " \t+320000.5", 0x1.388020000000p+18},
     });
 }
