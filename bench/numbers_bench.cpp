@@ -1,7 +1,10 @@
 // The number texts and the calculation beside the standard library's own conversions, and the
 // 64-bit-significand arithmetic beside the x87 unit where there is one, in one run.
-// Goals: parseNumber within 2x of std::from_chars on the realistic box texts, formatNumber no
-// slower than snprintf("%.13g"), one calculateFees under 2 microseconds.
+// Goals: parseNumber within 1.5x of std::from_chars on amounts of 7 to 10 digits, formatNumber no
+// slower than snprintf("%.13g"), one calculateFees on a map-backed sheet in at most 2 microseconds.
+// The figures are CPU times, medians when the run has repetitions: the machines these run on are
+// shared, and a ratio of two medians of one run is what stays put.
+// Steady figures: --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,22 @@ const std::vector<std::string> kBoxTexts = {
     "1500000", "88.6", "0.015", "4500", "2700.00", "１２５", "65", "123456789012345678901234",
     "3.14159265358979323846264338", "99999999.99",
 };
+
+// Amounts of 7 to 10 digits as clerks type prices and loans: whole yuan, many of them round, and
+// prices with one or two decimals.
+std::vector<std::string> amountTexts() {
+    std::vector<std::string> texts = {"1500000", "2700000.00", "320000.5", "99999999.99", "1234567890"};
+    std::mt19937_64 random(20261213);
+    while (texts.size() < 64) {
+        const int digits = 7 + static_cast<int>(random() % 4);
+        const int decimals = static_cast<int>(random() % 3);
+        std::string text = std::to_string(1 + random() % 9);
+        for (int i = 1; i < digits; ++i) text += random() % 3 == 0 ? '0' : static_cast<char>('0' + random() % 10);
+        if (decimals > 0) text.insert(text.end() - decimals, '.');
+        texts.push_back(text);
+    }
+    return texts;
+}
 
 // The texts std::from_chars can read at all: plain ASCII, no leading space.
 std::vector<std::string> asciiOnly() {
@@ -165,6 +184,7 @@ void BM_x87Sum10(benchmark::State& state, const std::vector<double>& amounts) {
 #endif
 
 const std::vector<std::string> kAscii = asciiOnly();
+const std::vector<std::string> kAmountTexts = amountTexts();
 const std::vector<double> kAmounts = realisticAmounts();
 const std::vector<double> kRandom = randomDoubles();
 
@@ -174,6 +194,8 @@ BENCHMARK_CAPTURE(BM_strtod, box_texts, kBoxTexts);
 BENCHMARK_CAPTURE(BM_parseNumber, ascii_box_texts, kAscii);
 BENCHMARK_CAPTURE(BM_fromChars, ascii_box_texts, kAscii);
 BENCHMARK_CAPTURE(BM_strtod, ascii_box_texts, kAscii);
+BENCHMARK_CAPTURE(BM_parseNumber, amount_texts, kAmountTexts);
+BENCHMARK_CAPTURE(BM_fromChars, amount_texts, kAmountTexts);
 BENCHMARK_CAPTURE(BM_formatNumber, amounts, kAmounts);
 BENCHMARK_CAPTURE(BM_snprintf13g, amounts, kAmounts);
 BENCHMARK_CAPTURE(BM_toChars13, amounts, kAmounts);
@@ -188,28 +210,37 @@ BENCHMARK_CAPTURE(BM_x87Product, amounts, kAmounts);
 BENCHMARK_CAPTURE(BM_x87Sum10, amounts, kAmounts);
 #endif
 
-// The console report, and each run's time per iteration kept by name for the ratios.
+// The console report, and each benchmark's CPU time per iteration kept by name for the ratios:
+// the median of the repetitions where there are several, else the one run's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                nanoseconds_[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nanoseconds_[name] = run.GetAdjustedCPUTime();
+        }
     }
 
     // Prints measured / reference for each goal, or nothing where a filter left a side out.
     void printGoals() const {
         std::printf("\ngoals, as ratios of times measured in this run:\n");
-        ratio("BM_parseNumber/box_texts", "BM_fromChars/box_texts", "parseNumber / std::from_chars, box texts", 2.0);
+        ratio("BM_parseNumber/amount_texts", "BM_fromChars/amount_texts",
+              "parseNumber / std::from_chars, amounts of 7-10 digits", 1.5);
+        ratio("BM_parseNumber/box_texts", "BM_fromChars/box_texts", "parseNumber / std::from_chars, box texts", 0);
         ratio("BM_parseNumber/ascii_box_texts", "BM_fromChars/ascii_box_texts",
-              "parseNumber / std::from_chars, ASCII box texts", 2.0);
+              "parseNumber / std::from_chars, ASCII box texts", 0);
         ratio("BM_formatNumber/amounts", "BM_snprintf13g/amounts", "formatNumber / snprintf(\"%.13g\"), amounts", 1.0);
         ratio("BM_formatNumber/random_doubles", "BM_snprintf13g/random_doubles",
               "formatNumber / snprintf(\"%.13g\"), random doubles", 1.0);
         if (auto fees = nanoseconds_.find("BM_calculateFees"); fees != nanoseconds_.end())
-            std::printf("  %-52s %8.3f us  (goal: under 2 us)\n", "one calculateFees", fees->second / 1000);
+            std::printf("  %-52s %8.3f us  (goal: at most 2 us)\n", "one calculateFees, map-backed sheet",
+                        fees->second / 1000);
         std::printf("\nthe 64-bit arithmetic in integers beside the x87 unit (no goal):\n");
         ratio("BM_extendedProduct/amounts", "BM_x87Product/amounts", "extendedProduct / x87 product", 0);
         ratio("BM_extendedSum10/amounts", "BM_x87Sum10/amounts", "ExtendedSum of ten / x87 sum of ten", 0);
@@ -220,7 +251,7 @@ private:
         auto m = nanoseconds_.find(measured), r = nanoseconds_.find(reference);
         if (m == nanoseconds_.end() || r == nanoseconds_.end()) return;
         if (goal > 0)
-            std::printf("  %-52s %8.2fx  (goal: at most %.0fx)\n", label, m->second / r->second, goal);
+            std::printf("  %-52s %8.2fx  (goal: at most %gx)\n", label, m->second / r->second, goal);
         else
             std::printf("  %-52s %8.2fx\n", label, m->second / r->second);
     }

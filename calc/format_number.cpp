@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "calc/detail/big_unsigned.h"
 #include "calc/detail/double_bits.h"
@@ -44,21 +45,27 @@ std::uint64_t scaledFloor(std::uint64_t mantissa, int exp2, int scale) {
     return static_cast<std::uint64_t>(value.bitsFrom(0));
 }
 
-// Appends the decimal digits of value, at least minDigits of them.
-void appendDigits(std::string& out, std::uint64_t value, int minDigits) {
-    char buffer[20];
+// Writes the decimal digits of value, at least minDigits of them, and returns the end.
+char* writeDigits(char* out, std::uint64_t value, int minDigits) {
+    char reversed[20];
     int count = 0;
     do {
-        buffer[count++] = static_cast<char>('0' + value % 10);
+        reversed[count++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0 || count < minDigits);
-    while (count > 0) out.push_back(buffer[--count]);
+    while (count > 0) *out++ = reversed[--count];
+    return out;
 }
 
-// Drops trailing zeros after the point, and the point when nothing is left after it.
-void trimFraction(std::string& out, std::size_t pointAt) {
-    while (out.size() > pointAt + 1 && out.back() == '0') out.pop_back();
-    if (out.size() == pointAt + 1) out.pop_back();
+// Writes the whole part, the digits[0, whole) made up with zeros past kept, and then, when any
+// of digits[whole, kept) is left, the point and those.
+char* writeWithPoint(char* out, const char* digits, int whole, int kept) {
+    for (int i = 0; i < whole; ++i) *out++ = i < kept ? digits[i] : '0';
+    if (kept > whole) {
+        *out++ = '.';
+        for (int i = whole; i < kept; ++i) *out++ = digits[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -100,30 +107,35 @@ std::string formatNumber(double value) {
         ++exponent;
     }
 
-    std::string out;
-    out.reserve(20);
-    if (negative) out.push_back('-');
-    if (exponent < -4 || exponent >= 13) {
-        std::size_t pointAt = out.size() + 1;
-        appendDigits(out, digits13, 13);
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(pointAt), '.');
-        trimFraction(out, pointAt);
-        out.push_back('e');
-        out.push_back(exponent < 0 ? '-' : '+');
-        appendDigits(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 3);
-    } else if (exponent >= 0) {
-        std::size_t pointAt = out.size() + static_cast<std::size_t>(exponent) + 1;
-        appendDigits(out, digits13, 13);
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(pointAt), '.');
-        trimFraction(out, pointAt);
-    } else {
-        out.append("0.");
-        std::size_t pointAt = out.size() - 1;
-        out.append(static_cast<std::size_t>(-exponent - 1), '0');
-        appendDigits(out, digits13, 13);
-        trimFraction(out, pointAt);
+    // The 13 digits less the zeros they end with, at most 12 as the first digit is never 0: every
+    // text drops the trailing zeros after its point.
+    int kept = 13;
+    for (auto [power, zeros] : {std::pair{100'000'000u, 8}, {10'000u, 4}, {100u, 2}, {10u, 1}}) {
+        if (digits13 % power == 0) {
+            digits13 /= power;
+            kept -= zeros;
+        }
     }
-    return out;
+    char digits[13];
+    writeDigits(digits, digits13, kept);
+
+    char text[24];  // at most 20 characters
+    char* out = text;
+    if (negative) *out++ = '-';
+    if (exponent < -4 || exponent >= 13) {
+        out = writeWithPoint(out, digits, 1, kept);
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        out = writeDigits(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 3);
+    } else if (exponent >= 0) {
+        out = writeWithPoint(out, digits, exponent + 1, kept);
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 1; i < -exponent; ++i) *out++ = '0';
+        for (int i = 0; i < kept; ++i) *out++ = digits[i];
+    }
+    return std::string(text, out);
 }
 
 }  // namespace feecalc

@@ -289,6 +289,42 @@ double nearestDouble(u128 digits, int count, std::int64_t exponent) {
     return roundScaled(quotient, !value.isZero(), -scale);
 }
 
+// The text of almost every box: white space, a sign, then nothing but ASCII digits with at most
+// one point, at most 19 digits in all and together below 2^53. Such a value converts exactly, or
+// by one division by an exact power of ten while the mode rounds to nearest, as nearestDouble's
+// first paths do. Returns false for any other text, which the general reading then takes, and
+// where that division cannot be trusted: another rounding mode, or doubles evaluated wider.
+bool readPlainDecimal(std::string_view text, double& out) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && isSpace(*at)) ++at;
+    bool negative = false;
+    if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+
+    // Past 19 digits the mantissa may wrap, but such a text is turned down below.
+    const char* const first = at;
+    std::uint64_t mantissa = 0;
+    for (; at != end && isDigit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+    const bool point = at != end && *at == '.';
+    std::ptrdiff_t fractionDigits = 0;
+    if (point) {
+        const char* const afterPoint = ++at;
+        for (; at != end && isDigit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+        fractionDigits = at - afterPoint;
+    }
+    const std::ptrdiff_t digits = at - first - (point ? 1 : 0);
+    if (at != end || digits == 0 || digits > 19 || mantissa >= std::uint64_t{1} << 53)
+        return false;
+
+    double magnitude = static_cast<double>(mantissa);  // exact below 2^53
+    if (fractionDigits > 0 && mantissa != 0) {
+        if (!kDoubleOperationsRoundOnce || !roundsToNearest()) return false;
+        magnitude /= detail::kExactDoublePowersOf10[fractionDigits];
+    }
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Reads the whole text: white space, a sign, then the texts of infinities and NaNs or a number.
 template <class Text>
 double parseText(Text text) {
@@ -321,6 +357,7 @@ double parseText(Text text) {
 }  // namespace
 
 double parseNumber(std::string_view text) {
+    if (double value = 0; readPlainDecimal(text, value)) return value;
     bool foreign = false;
     double value = parseText(AsciiText(text, &foreign));
     return foreign ? parseText(FoldedText(text)) : value;

@@ -81,6 +81,23 @@ TEST(ParseNumber, SignsAndPoints) {
     });
 }
 
+// Plain amounts are read on a quick path up to 19 digits and a mantissa below 2^53; on either
+// side of each limit a text must read the same as anywhere else.
+TEST(ParseNumber, PlainDecimalsEitherSideOfTheQuickReadingsLimits) {
+    checkParse({
+        {"10 digits with 2 places", "99999999.99", 0x1.7d783fff5c28fp+26},
+        {"negative 10 digits and a half", "-1234567890.5", -0x1.26580b4a00000p+30},
+        {"2^53 - 1", "9007199254740991", 0x1.fffffffffffffp+52},
+        {"2^53", "9007199254740992", 0x1p+53},
+        {"2^53 - 1 tenths", "900719925474099.1", 0x1.9999999999999p+49},
+        {"19 digits, rounded", "1234567890123456789", 0x1.12210f47de981p+60},
+        {"20 digits, rounded", "12345678901234567890", 0x1.56a95319d63e1p+63},
+        {"19 places", "0.0000000000000000001", 0x1.d83c94fb6d2acp-64},
+        {"20 places", "0.00000000000000000001", 0x1.79ca10c924223p-67},
+        {"white space and a sign before", " \t+320000.5", 0x1.388020000000p+18},
+    });
+}
+
 TEST(ParseNumber, Exponents) {
     checkParse({
         {"e", "1e3", 1000.0},
