@@ -71,7 +71,8 @@ std::vector<std::string> marcoArguments(const fs::path&) { return {"--no-composi
 #endif
 
 #ifdef FEECALC_KWIN_X11
-// KDE's window manager on X11, its compositing off (KWIN_COMPOSE=N below), as Xvfb has no GPU.
+// KDE's window manager on X11, its compositing off (KWIN_COMPOSE=N below), as Xvfb has no GPU. It
+// does not support _NET_REQUEST_FRAME_EXTENTS: the request goes unanswered.
 std::vector<std::string> kwinArguments(const fs::path&) { return {}; }
 #endif
 
@@ -86,7 +87,7 @@ const WindowManagerKind kWindowManagers[] = {
     {"marco", FEECALC_MARCO, marcoArguments, true, true},
 #endif
 #ifdef FEECALC_KWIN_X11
-    {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, true, true, {"KWIN_COMPOSE=N"}},
+    {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, false, true, {"KWIN_COMPOSE=N"}},
 #endif
 };
 
@@ -238,7 +239,7 @@ protected:
     // How many times the program has withdrawn the window since the last call: the synthetic
     // UnmapNotify each withdrawal sends the window manager. Before counting, the program and the
     // window manager answer in turn, so that a withdrawal that answers another is counted; a
-    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox) is given the time
+    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox, kwin_x11) is given the time
     // of the program's answers instead.
     int withdrawalsSinceLast() {
         for (int round = 0; round < 3; ++round) {
