@@ -239,8 +239,8 @@ protected:
     // How many times the program has withdrawn the window since the last call: the synthetic
     // UnmapNotify each withdrawal sends the window manager. Before counting, the program and the
     // window manager answer in turn, so that a withdrawal that answers another is counted; a
-    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox, kwin_x11) is given the time
-    // of the program's answers instead.
+    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox, kwin_x11) is given
+    // the time of the program's answers instead.
     int withdrawalsSinceLast() {
         for (int round = 0; round < 3; ++round) {
             EXPECT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
