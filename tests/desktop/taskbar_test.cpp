@@ -36,13 +36,14 @@ constexpr std::uint32_t kFromPager = 2;
 // A window manager as Debian installs it, started with its own defaults where they allow a test;
 // what it needs in the home is written there first. Whether it answers
 // _NET_REQUEST_FRAME_EXTENTS, which tells when it has caught up; whether it ends without a session
-// bus, and so runs in a bus session of its own.
+// bus, and so runs in a bus session of its own; what it is told through its environment.
 struct WindowManagerKind {
     const char* name;
     const char* program;
     std::vector<std::string> (*arguments)(const fs::path& home);
     bool answersFrameExtents;
     bool needsBus = false;
+    std::vector<std::string> environment = {};
 };
 
 // Debian's own rc.xml, from /etc/xdg, as the home holds none.
@@ -64,11 +65,30 @@ std::vector<std::string> icewmArguments(const fs::path&) { return {}; }
 // Xfce's window manager without its compositor, which Xvfb cannot serve, and without a session.
 std::vector<std::string> xfwm4Arguments(const fs::path&) { return {"--compositor=off", "--sm-client-disable"}; }
 
+#ifdef FEECALC_MARCO
+// MATE's window manager without its compositor and without a session.
+std::vector<std::string> marcoArguments(const fs::path&) { return {"--no-composite", "--sm-disable"}; }
+#endif
+
+#ifdef FEECALC_KWIN_X11
+// KDE's window manager on X11, its compositing off (KWIN_COMPOSE=N below), as Xvfb has no GPU. It
+// does not support _NET_REQUEST_FRAME_EXTENTS: the request goes unanswered.
+std::vector<std::string> kwinArguments(const fs::path&) { return {}; }
+#endif
+
+// The desktops' own window managers (marco, kwin_x11) are rows only where the configuration found
+// them: CI runs the four above, which the tests require.
 const WindowManagerKind kWindowManagers[] = {
     {"openbox", FEECALC_OPENBOX, openboxArguments, true},
     {"fluxbox", FEECALC_FLUXBOX, fluxboxArguments, false},
     {"icewm", FEECALC_ICEWM, icewmArguments, true},
     {"xfwm4", FEECALC_XFWM4, xfwm4Arguments, true, true},
+#ifdef FEECALC_MARCO
+    {"marco", FEECALC_MARCO, marcoArguments, true, true},
+#endif
+#ifdef FEECALC_KWIN_X11
+    {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, false, true, {"KWIN_COMPOSE=N"}},
+#endif
 };
 
 // Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
@@ -155,6 +175,7 @@ protected:
         auto environment = scratch.environment(screen.display());
         // GTK's accessibility bridge would start a bus of its own that outlives the session's.
         environment.push_back("NO_AT_BRIDGE=1");
+        environment.insert(environment.end(), kind.environment.begin(), kind.environment.end());
         windowManager.emplace(kind.needsBus ? FEECALC_DBUS_RUN_SESSION : kind.program, environment, arguments);
         ASSERT_TRUE(waitUntil([&] { return windowManagerCheck(x).has_value(); }, Clock::now() + 20s))
             << kind.name << " did not take the screen: " << windowManager->wait(0ms).standardError;
@@ -218,8 +239,8 @@ protected:
     // How many times the program has withdrawn the window since the last call: the synthetic
     // UnmapNotify each withdrawal sends the window manager. Before counting, the program and the
     // window manager answer in turn, so that a withdrawal that answers another is counted; a
-    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox) is given the time
-    // of the program's answers instead.
+    // window manager that does not answer _NET_REQUEST_FRAME_EXTENTS (fluxbox, kwin_x11) is given
+    // the time of the program's answers instead.
     int withdrawalsSinceLast() {
         for (int round = 0; round < 3; ++round) {
             EXPECT_TRUE(x.syncWithProgram(client, Clock::now() + 10s)) << "the program did not answer _NET_WM_PING";
