@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -170,7 +171,15 @@ void expectFont(QWidget* widget, const FontChoice& font) {
     }
     const AskedFont expected = askedFont(font);
     const QFont& asked = widget->font();
-    EXPECT_EQ(asked.families().value(0), expected.hei ? QStringLiteral("黑体") : QStringLiteral("宋体"));
+    // The face's list, less the families not installed, in its order: 宋体 or 黑体 first wherever
+    // the system has it.
+    const QStringList wanted = expected.hei ? QStringList{"黑体", "SimHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}
+                                            : QStringList{"宋体", "SimSun", "AR PL UMing CN", "Noto Serif CJK SC"};
+    QStringList installed;
+    for (const QString& family : wanted)
+        if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+            installed.append(family);
+    EXPECT_EQ(asked.families(), installed.isEmpty() ? wanted : installed);
     EXPECT_EQ(asked.pixelSize(), expected.pixelSize);
     EXPECT_EQ(asked.weight(), expected.weight);
     // Only the default GUI font takes the face's own 12-pixel bitmaps, which Qt draws only without
