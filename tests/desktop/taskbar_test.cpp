@@ -389,6 +389,7 @@ TEST_P(Taskbar, AClickThatSlipsMovesNothingAndADragMovesTheWindowByTheDragAlone)
                                  {"mousemove", std::to_string(press.x + slip.x), std::to_string(press.y + slip.y)});
                 input.insert(input.end(), {"mouseup", "1"});
                 desk.xdotool(input);
+                EXPECT_TRUE(waitUntilPointerIsFree(x, Clock::now() + 10s)) << "the pointer is held after the click";
                 const Point away = press + Point{40, 30};
                 desk.xdotool({"mousemove", std::to_string(away.x), std::to_string(away.y), "key",
                               std::string(1, digit)});

@@ -243,9 +243,19 @@ Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window)
 
 void Desk::xdotool(const std::vector<std::string>& arguments) const { x11::xdotool(display_, arguments); }
 
+bool waitUntilPointerIsFree(const Connection& x, Clock::time_point deadline) {
+    while (!pointerIsFree(x)) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 void Desk::click(std::string_view name) const {
     const Point point = centreOf(name);
     xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+    EXPECT_TRUE(waitUntilPointerIsFree(x_, Clock::now() + 10s)) << "the pointer is still held after a click on " << name;
 }
 
 void Desk::type(std::string_view name, const std::string& text) const {

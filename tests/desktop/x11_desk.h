@@ -112,6 +112,12 @@ bool pointerIsFree(const Connection& x);
 // Whether nobody holds the keyboard: the test can take it, and gives it back at once.
 bool keyboardIsFree(const Connection& x);
 
+// Waits until no client holds the pointer; returns whether none did before the deadline. A window
+// manager that grabs the button to raise or focus on a click (openbox, xfwm4) holds the pointer,
+// frozen, until it lets the press go on to the window, while keys sent meanwhile arrive at once:
+// keys meant to follow a click wait for this, as they would reach the window before the click.
+bool waitUntilPointerIsFree(const Connection& x, Clock::time_point deadline);
+
 // Runs xdotool with the arguments on the display and waits for it to succeed.
 void xdotool(const std::string& display, const std::vector<std::string>& arguments);
 
