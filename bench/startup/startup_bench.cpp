@@ -40,6 +40,8 @@ using namespace std::chrono_literals;
 using feecalc::bench::Eviction;
 
 constexpr const char* kDefaultPeer = "/usr/bin/galculator";
+// The heads of the columns printFigures and printRatios write, after the program's 24.
+constexpr const char* kColumns = "  mapped  painted    pss   anon   file    hwm   peak";
 
 struct Sample {
     double mappedMs = 0;
@@ -219,8 +221,7 @@ int main(int argc, char** argv) {
     Eviction eviction = Eviction::WholeCache;
     std::printf("%s start, %d rounds; times in ms, memory in MB just after the first paint, peak at the end%s\n",
                 cold ? "cold" : "warm", options.rounds, cold ? "; cached: of the program's files, cached at start" : "");
-    std::printf("round program                mapped  painted    pss   anon   file    hwm   peak%s\n",
-                cold ? "  cached" : "");
+    std::printf("%-24s%s%s\n", "round program", kColumns, cold ? "  cached" : "");
     // Each round starts with the next program, so that none is always first after another.
     for (int round = 0; round < options.rounds; ++round) {
         for (std::size_t i = 0; i < series.size(); ++i) {
@@ -239,8 +240,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\nmedians of %d rounds         mapped  painted    pss   anon   file    hwm   peak%s\n", options.rounds,
-                cold ? "  cached" : "");
+    const std::string mediansOf = "medians of " + std::to_string(options.rounds) + " rounds";
+    std::printf("\n%-24s%s%s\n", mediansOf.c_str(), kColumns, cold ? "  cached" : "");
     for (const Series& s : series) {
         Sample medians;
         for (auto field : {&Sample::mappedMs, &Sample::paintedMs, &Sample::pssMb, &Sample::anonMb, &Sample::fileMb,

@@ -17,7 +17,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -90,16 +89,6 @@ const WindowManagerKind kWindowManagers[] = {
     {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, false, true, {"KWIN_COMPOSE=N"}},
 #endif
 };
-
-// Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
-bool waitUntil(const std::function<bool()>& condition, Clock::time_point deadline) {
-    while (!condition()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // The window the running window manager names as its own (_NET_SUPPORTING_WM_CHECK), or none:
 // one that ended leaves the root's property naming a window that is gone.

@@ -170,6 +170,15 @@ Point controlCentre(std::string_view name) {
     return {0, 0};
 }
 
+bool waitUntil(const std::function<bool()>& condition, Clock::time_point deadline) {
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 bool waitUntilManaging(Connection& x, Clock::time_point deadline) {
     const xcb_window_t probe = xcb_generate_id(x.get());
     xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, probe, x.root(), 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -190,28 +199,36 @@ bool waitUntilManaging(Connection& x, Clock::time_point deadline) {
     return managed;
 }
 
-bool pointerIsFree(const Connection& x) {
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        x.get(),
-        xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+namespace {
+
+// Whether the test's own grab took, which it gives back at once: no other client held the device.
+template <class Reply>
+bool grabTook(const Connection& x, Reply* reply, xcb_void_cookie_t (*ungrab)(xcb_connection_t*, xcb_timestamp_t)) {
+    const bool took = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
-    xcb_ungrab_pointer(x.get(), XCB_CURRENT_TIME);
+    ungrab(x.get(), XCB_CURRENT_TIME);
     xcb_flush(x.get());
-    return free;
+    return took;
+}
+
+}  // namespace
+
+bool pointerIsFree(const Connection& x) {
+    return grabTook(x,
+                    xcb_grab_pointer_reply(x.get(),
+                                           xcb_grab_pointer(x.get(), 0, x.root(), 0, XCB_GRAB_MODE_ASYNC,
+                                                            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                           nullptr),
+                    xcb_ungrab_pointer);
 }
 
 bool keyboardIsFree(const Connection& x) {
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        x.get(), xcb_grab_keyboard(x.get(), 0, x.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    xcb_ungrab_keyboard(x.get(), XCB_CURRENT_TIME);
-    xcb_flush(x.get());
-    return free;
+    return grabTook(x,
+                    xcb_grab_keyboard_reply(x.get(),
+                                            xcb_grab_keyboard(x.get(), 0, x.root(), XCB_CURRENT_TIME,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                            nullptr),
+                    xcb_ungrab_keyboard);
 }
 
 namespace {
@@ -244,12 +261,7 @@ Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window)
 void Desk::xdotool(const std::vector<std::string>& arguments) const { x11::xdotool(display_, arguments); }
 
 bool waitUntilPointerIsFree(const Connection& x, Clock::time_point deadline) {
-    while (!pointerIsFree(x)) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return waitUntil([&] { return pointerIsFree(x); }, deadline);
 }
 
 void Desk::click(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -100,6 +101,9 @@ inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
 
 // The centre of a control of the control table, named as there, in its window's coordinates.
 Point controlCentre(std::string_view name);
+
+// Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
+bool waitUntil(const std::function<bool()>& condition, Clock::time_point deadline);
 
 // Maps a window of its own and waits until a window manager manages it (gives it WM_STATE), then
 // destroys it; returns whether one did before the deadline. A window manager names itself on the

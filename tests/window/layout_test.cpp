@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ui/widgets/fonts.h"
 #include "ui/widgets/separator_bar.h"
 #include "ui/window/main_window.h"
 #include "ui/window/window_title.h"
@@ -173,11 +174,11 @@ void expectFont(QWidget* widget, const FontChoice& font) {
     const QFont& asked = widget->font();
     // The face's list, less the families not installed, in its order: 宋体 or 黑体 first wherever
     // the system has it.
-    const QStringList wanted = expected.hei ? QStringList{"黑体", "SimHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}
-                                            : QStringList{"宋体", "SimSun", "AR PL UMing CN", "Noto Serif CJK SC"};
+    const QStringList wanted = feecalc::ui::familiesOf(expected.hei ? Face::Hei : Face::Song);
+    const QStringList known = QFontDatabase::families();
     QStringList installed;
     for (const QString& family : wanted)
-        if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        if (known.contains(family, Qt::CaseInsensitive))
             installed.append(family);
     EXPECT_EQ(asked.families(), installed.isEmpty() ? wanted : installed);
     EXPECT_EQ(asked.pixelSize(), expected.pixelSize);

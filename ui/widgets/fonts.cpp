@@ -6,7 +6,6 @@
 
 namespace feecalc::ui {
 
-namespace {
 QStringList familiesOf(Face face) {
     if (face == Face::Hei)
         return {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
@@ -15,6 +14,7 @@ QStringList familiesOf(Face face) {
             QStringLiteral("Noto Serif CJK SC")};
 }
 
+namespace {
 // Qt asks fontconfig for fallback faces of every family of a list that it does not have, before
 // it goes on to the next one: about 3 M instructions each, a tenth of the start-up for 宋体 and
 // 黑体, for faces it never draws with. Left out here, Qt starts at the face it does draw with.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 #include "ui/widgets/font_choice.h"
 
@@ -32,6 +33,10 @@ inline constexpr int kGuiFontHeight = 12;
 //   controlFont(kGuiFont)    -> families AR PL UMing CN, Noto Serif CJK SC; 12 px, 400, no antialiasing
 // Where 宋体 is installed, it leads the Song list.
 QFont controlFont(const FontChoice& choice);
+
+// The whole family list of a face, as described above, installed or not; controlFont names the
+// installed part of it.
+QStringList familiesOf(Face face);
 
 // Makes controlFont(kGuiFont) the application's font, so that every control without a font of
 // its own, and every dialog, draws with it. Call once the application object exists and before
