@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,18 @@ char* writeWithPoint(char* out, const char* digits, int whole, int kept) {
     return out;
 }
 
+// Returns the value itself when it is a whole number below 10^13: its text is then its digits,
+// as both roundings keep all of them and it has no point. Every fee the calculation writes is
+// one, so they skip the exact expansion.
+std::optional<std::uint64_t> smallWholeNumber(std::uint64_t mantissa, int exp2) {
+    // From 2^52 up (exp2 >= 0) a value is past 10^13; below 2^-11 (exp2 <= -64) it is not whole.
+    if (exp2 >= 0 || exp2 <= -64 || (mantissa & ((std::uint64_t{1} << -exp2) - 1)) != 0)
+        return std::nullopt;
+    const std::uint64_t whole = mantissa >> -exp2;
+    if (whole >= k10to13) return std::nullopt;
+    return whole;
+}
+
 }  // namespace
 
 std::string formatNumber(double value) {
@@ -81,10 +94,18 @@ std::string formatNumber(double value) {
     }
     if (bits.isZero()) return "0";
 
-    // value = mantissa * 2^exp2, with p0 <= P <= p0 + 1 where P is the decimal exponent of the
-    // first digit (floor(e * log10(2)) for the binary exponent e of the leading bit).
+    // |value| = mantissa * 2^exp2.
     const std::uint64_t mantissa = bits.significand();
     const int exp2 = bits.exponent();
+    if (const auto whole = smallWholeNumber(mantissa, exp2)) {
+        char text[14];  // a sign and 13 digits at most
+        char* out = text;
+        if (negative) *out++ = '-';
+        return std::string(text, writeDigits(out, *whole, 1));
+    }
+
+    // p0 <= P <= p0 + 1, where P is the decimal exponent of the first digit (floor(e * log10(2))
+    // for the binary exponent e of the leading bit).
     int leadingBit = std::bit_width(mantissa) - 1 + exp2;
     int p0 = (leadingBit * 78913) >> 18;
 

@@ -471,6 +471,9 @@ TEST(FormatNumber, ThirteenDigitsThroughSeventeen) {
         {"signalling NaN", testing::fromBits(0x7FF0000000000001), "1.#QNAN"},
         {"negative signalling NaN", testing::fromBits(0xFFF0000000000001), "-1.#QNAN"},
         {"whole amount", 52990.0, "52990"},
+        {"negative whole amount", -52990.0, "-52990"},
+        {"largest whole number in the fixed form", 9999999999999.0, "9999999999999"},
+        {"negative 13 whole digits", -1234567890123.0, "-1234567890123"},
         {"fixed form of a large amount", 123456789012.34, "123456789012.3"},
     };
     for (const auto& c : cases) {
