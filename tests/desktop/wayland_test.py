@@ -29,6 +29,9 @@ class Weston(unittest.TestCase):
         config = os.path.join(cls.desk.scratch, "weston.ini")
         with open(config, "w", encoding="utf-8") as ini:
             ini.write("[input-method]\npath=\n")
+        # weston's X11 back-end follows the pointer only once it has entered weston's window: the
+        # pointer waits outside it (Xvfb puts it mid-screen, where the window would open over it).
+        cls.desk.xdotool("mousemove", 1023, 767)
         cls.desk.start(["weston", "--backend=x11-backend.so", "--shell=desktop-shell.so", f"--socket={SOCKET}",
                         f"--config={config}", "--use-pixman", "--width=1000", "--height=740", "--idle-time=0"],
                        cls.desk.environment(DISPLAY=cls.desk.display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=None))
