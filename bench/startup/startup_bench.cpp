@@ -130,6 +130,28 @@ std::string label(const std::string& name) {
     return name.size() <= 16 ? name : name.substr(name.size() - 16);
 }
 
+// Builds of the calculator named by their paths without the end they all share ("/ui/app/feecalc"),
+// which the 16 bytes of a label would otherwise be taken up by.
+std::vector<std::string> buildNames(const std::vector<std::string>& paths) {
+    std::vector<std::string> names = paths;
+    if (paths.size() < 2)
+        return names;
+    const auto sharedEnd = [&](std::size_t n) {
+        return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+            return path.size() > n && path.compare(path.size() - n, n, paths.front(), paths.front().size() - n, n) == 0;
+        });
+    };
+    std::size_t n = 0;
+    while (sharedEnd(n + 1))
+        ++n;
+    const std::string& first = paths.front();
+    while (n > 0 && first[first.size() - n] != '/')  // the shared end starts at a folder
+        --n;
+    for (std::string& name : names)
+        name.resize(name.size() - n);
+    return names;
+}
+
 struct Options {
     bool cold = false;
     int rounds = 11;
@@ -207,8 +229,9 @@ int main(int argc, char** argv) {
     };
 
     std::vector<Series> series;
-    for (const std::string& calculator : options.calculators)
-        series.push_back({calculator, calculator, Role::Calculator, {}, {}});
+    const std::vector<std::string> names = buildNames(options.calculators);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        series.push_back({names[i], options.calculators[i], Role::Calculator, {}, {}});
     if (series.empty())
         series.push_back({"calculator", FEECALC_PROGRAM, Role::Calculator, {}, {}});
     series.push_back({"plain Qt window", FLOOR_PROGRAM, Role::Floor, {}, {}});
