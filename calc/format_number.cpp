@@ -97,12 +97,10 @@ std::string formatNumber(double value) {
     // |value| = mantissa * 2^exp2.
     const std::uint64_t mantissa = bits.significand();
     const int exp2 = bits.exponent();
-    if (const auto whole = smallWholeNumber(mantissa, exp2)) {
-        char text[14];  // a sign and 13 digits at most
-        char* out = text;
-        if (negative) *out++ = '-';
-        return std::string(text, writeDigits(out, *whole, 1));
-    }
+    char text[24];  // at most 20 characters
+    char* out = text;
+    if (negative) *out++ = '-';
+    if (const auto whole = smallWholeNumber(mantissa, exp2)) return std::string(text, writeDigits(out, *whole, 1));
 
     // p0 <= P <= p0 + 1, where P is the decimal exponent of the first digit (floor(e * log10(2))
     // for the binary exponent e of the leading bit).
@@ -140,9 +138,6 @@ std::string formatNumber(double value) {
     char digits[13];
     writeDigits(digits, digits13, kept);
 
-    char text[24];  // at most 20 characters
-    char* out = text;
-    if (negative) *out++ = '-';
     if (exponent < -4 || exponent >= 13) {
         out = writeWithPoint(out, digits, 1, kept);
         *out++ = 'e';
