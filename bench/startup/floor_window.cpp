@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "ui/window/control_table.h"
+#include "window/control_table.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

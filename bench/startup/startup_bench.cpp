@@ -130,7 +130,7 @@ std::string label(const std::string& name) {
     return name.size() <= 16 ? name : name.substr(name.size() - 16);
 }
 
-// Builds of the calculator named by their paths without the end they all share ("/ui/app/feecalc"),
+// Builds of the calculator named by their paths without the end they all share ("/qt/app/feecalc"),
 // which the 16 bytes of a label would otherwise be taken up by.
 std::vector<std::string> buildNames(const std::vector<std::string>& paths) {
     std::vector<std::string> names = paths;

@@ -9,10 +9,10 @@
 #include <QAccessibleInterface>
 
 #include "tests/window/window_fixture.h"
-#include "ui/widgets/loan_radio_button.h"
-#include "ui/widgets/separator_bar.h"
-#include "ui/window/control_table.h"
-#include "ui/window/window_title.h"
+#include "qt/widgets/loan_radio_button.h"
+#include "qt/widgets/separator_bar.h"
+#include "window/control_table.h"
+#include "window/window_title.h"
 
 namespace {
 

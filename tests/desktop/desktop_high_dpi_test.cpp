@@ -15,7 +15,7 @@
 #include <QLineEdit>
 
 #include "tests/window/window_fixture.h"
-#include "ui/window/control_table.h"
+#include "window/control_table.h"
 
 namespace {
 

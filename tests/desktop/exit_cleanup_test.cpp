@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/desktop/exit_cleanup.h"
+#include "qt/desktop/exit_cleanup.h"
 
 namespace {
 

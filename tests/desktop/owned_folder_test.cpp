@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "ui/desktop/owned_folder.h"
+#include "qt/desktop/owned_folder.h"
 
 namespace {
 

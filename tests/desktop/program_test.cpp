@@ -14,7 +14,7 @@
 
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
-#include "ui/window/window_title.h"
+#include "window/window_title.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/desktop/runtime_folder.h"
+#include "qt/desktop/runtime_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/desktop/wayland_connection.h"
+#include "qt/desktop/wayland_connection.h"
 
 namespace {
 

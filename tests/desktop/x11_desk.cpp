@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "ui/window/control_table.h"
+#include "window/control_table.h"
 
 namespace feecalc::x11 {
 

@@ -11,7 +11,7 @@
 #include "calc/fee_rates.h"
 #include "calc/numbers.h"
 #include "tests/test_support.h"
-#include "ui/window/control_table.h"
+#include "window/control_table.h"
 
 namespace feecalc {
 namespace {

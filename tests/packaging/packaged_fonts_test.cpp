@@ -11,7 +11,7 @@
 #include <QFontInfo>
 #include <QProcess>
 
-#include "ui/widgets/fonts.h"
+#include "qt/widgets/fonts.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/window/window_description.h"
+#include "window/window_description.h"
 
 namespace {
 
 using namespace feecalc::ui;
 
-void noHandler(MainWindow&, const EventArgs&) {}
+void noHandler(CalculatorWindow&, const EventArgs&) {}
 
 // A copy of the calculator's control table with the row of that name changed, wherever it stands.
 template <typename Change>

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 
-#include "ui/widgets/program_icon.h"
-#include "ui/window/main_window.h"
+#include "qt/widgets/program_icon.h"
+#include "qt/window/main_window.h"
 
 namespace {
 

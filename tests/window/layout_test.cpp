@@ -20,10 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/widgets/fonts.h"
-#include "ui/widgets/separator_bar.h"
-#include "ui/window/main_window.h"
-#include "ui/window/window_title.h"
+#include "qt/widgets/fonts.h"
+#include "qt/widgets/separator_bar.h"
+#include "qt/window/main_window.h"
+#include "window/window_title.h"
 
 namespace {
 

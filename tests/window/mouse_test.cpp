@@ -10,7 +10,7 @@
 #include <QStyleHints>
 
 #include "tests/window/window_fixture.h"
-#include "ui/widgets/separator_bar.h"
+#include "qt/widgets/separator_bar.h"
 
 namespace {
 

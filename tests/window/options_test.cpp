@@ -13,7 +13,7 @@
 #include "calc/fee_boxes.h"
 #include "tests/test_support.h"
 #include "tests/window/window_fixture.h"
-#include "ui/window/handlers.h"
+#include "qt/window/handler_binding.h"
 
 namespace {
 
@@ -239,16 +239,16 @@ struct Seen {
 };
 std::vector<Seen> seen;
 
-void onDeedTaxLowClicked(MainWindow& w, const EventArgs& a) {
+void onDeedTaxLowClicked(CalculatorWindow& w, const EventArgs& a) {
     seen.push_back({"选择框3", ControlEvent::Clicked, a, w.isChecked("选择框3")});
 }
-void onLoan40Clicked(MainWindow& w, const EventArgs& a) {
+void onLoan40Clicked(CalculatorWindow& w, const EventArgs& a) {
     seen.push_back({"单选框1", ControlEvent::Clicked, a, w.isChecked("单选框1")});
 }
-void onLoan40RightPressed(MainWindow& w, const EventArgs& a) {
+void onLoan40RightPressed(CalculatorWindow& w, const EventArgs& a) {
     seen.push_back({"单选框1", ControlEvent::RightPressed, a, w.isChecked("单选框1")});
 }
-void onDealPriceRightPressed(MainWindow&, const EventArgs& a) {
+void onDealPriceRightPressed(CalculatorWindow&, const EventArgs& a) {
     seen.push_back({"编辑框9", ControlEvent::RightPressed, a, false});
 }
 
@@ -263,7 +263,7 @@ class DeliveryTest : public WindowTest {
 public:
     DeliveryTest() {
         seen.clear();
-        connectHandlers(window, kRecording);
+        bindHandlers(window, kRecording);
     }
     // What was seen since the last call: each record as "control:checked-then".
     std::vector<std::string> takeClicks() {

@@ -10,7 +10,7 @@
 #include "calc/fee_boxes.h"
 #include "calc/memory_sheet.h"
 #include "tests/test_support.h"
-#include "ui/window/main_window.h"
+#include "qt/window/main_window.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/app/application.h"
-#include "ui/app/startup.h"
-#include "ui/window/main_window.h"
-#include "ui/window/window_description.h"
+#include "qt/app/application.h"
+#include "qt/app/startup.h"
+#include "qt/window/main_window.h"
+#include "window/window_description.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST(StartUp, ShowsTheWindowWithTheArithmeticSetAndEndsWithZeroWhenClosed) {
     EXPECT_EQ(visibleCalculator(), nullptr);
 }
 
-void noHandler(MainWindow&, const EventArgs&) {}
+void noHandler(CalculatorWindow&, const EventArgs&) {}
 
 // A control table may be sound while another table names a control it lacks: the whole
 // description is checked.

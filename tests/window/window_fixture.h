@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "ui/window/main_window.h"
+#include "qt/window/main_window.h"
 
 namespace feecalc::ui::testing {
 

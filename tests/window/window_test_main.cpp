@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "calc/float_env.h"
-#include "ui/app/application.h"
+#include "qt/app/application.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

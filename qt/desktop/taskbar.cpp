@@ -1,0 +1,289 @@
+#include "qt/desktop/taskbar.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QTimer>
+#include <QWidget>
+
+#include "qt/desktop/window_manager_message.h"
+#include "qt/desktop/window_manager_presence.h"
+
+namespace feecalc::ui {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// ICCCM's WM_STATE values and the WM_HINTS field that asks for the first one.
+constexpr std::uint32_t kWithdrawn = 0, kNormal = 1, kIconic = 3;
+constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
+constexpr std::uint32_t kStateHint = 1u << 1;
+// _NET_WM_STATE's client-message actions.
+constexpr std::uint32_t kRemove = 0, kAdd = 1;
+// How long a window manager may take to let go of the withdrawn window before the window stays
+// with it, iconic, and only leaves the skip list.
+constexpr auto kLetGoWait = 2s;
+
+// Keeps _NET_WM_STATE_SKIP_TASKBAR on the window while the window manager shows it (WM_STATE
+// Normal) and off it while the window is iconic. Once the window is managed, the window manager
+// owns _NET_WM_STATE, so the state is asked for with a client message to the root, as EWMH has it.
+// Panels such as tint2 list a window that leaves SKIP_TASKBAR only while it is viewable, or when
+// the list of clients changes; an iconic window is not viewable. So the window is withdrawn as it
+// becomes iconic and mapped again iconic without the state, which every panel takes as a new
+// client, found minimised. A window that no window manager holds, because the one that held it
+// ended, is mapped again as shown.
+class TaskbarState : public QObject, public QAbstractNativeEventFilter {
+public:
+    TaskbarState(QWidget& window, const X11Window& x11)
+        : QObject(&window),
+          window_(window),
+          x11_(x11),
+          wmState_(internAtom(x11_.connection, "WM_STATE")),
+          netWmState_(internAtom(x11_.connection, "_NET_WM_STATE")),
+          skipTaskbar_(internAtom(x11_.connection, "_NET_WM_STATE_SKIP_TASKBAR")),
+          hidden_(internAtom(x11_.connection, "_NET_WM_STATE_HIDDEN")),
+          supportingWmCheck_(internAtom(x11_.connection, "_NET_SUPPORTING_WM_CHECK")),
+          clientList_(internAtom(x11_.connection, "_NET_CLIENT_LIST")) {
+        letGo_.setSingleShot(true);
+        letGo_.setInterval(kLetGoWait);
+        QObject::connect(&letGo_, &QTimer::timeout, this, [this] { stayIconicWithWindowManager(); });
+    }
+
+    ~TaskbarState() override {
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->removeNativeEventFilter(this);
+    }
+
+    bool valid() const {
+        return wmState_ != XCB_ATOM_NONE && netWmState_ != XCB_ATOM_NONE && skipTaskbar_ != XCB_ATOM_NONE &&
+               hidden_ != XCB_ATOM_NONE && supportingWmCheck_ != XCB_ATOM_NONE && clientList_ != XCB_ATOM_NONE;
+    }
+
+    // Before the first map: the window manager reads the property when it takes the window.
+    void start() {
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
+        if (std::find(states.begin(), states.end(), skipTaskbar_) == states.end())
+            xcb_change_property(x11_.connection, XCB_PROP_MODE_APPEND, x11_.window, netWmState_, XCB_ATOM_ATOM, 32, 1,
+                                &skipTaskbar_);
+        windowManagerCheck_ = watchWindowManager(x11_, supportingWmCheck_);
+        QAbstractEventDispatcher::instance()->installNativeEventFilter(this);
+        // Some window managers (openbox) give no focus to a new window that skips the taskbar; Qt
+        // asks for it once the window is mapped.
+        window_.activateWindow();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (change->window == x11_.window && change->atom == wmState_)
+                follow(managedState());
+            else if (change->window == x11_.root && change->atom == clientList_)
+                clientsChanged();
+            else if (change->window == x11_.root && change->atom == supportingWmCheck_)
+                windowManagerChanged();
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            // A window manager that ends gives back the windows it framed. One that names a check
+            // window is heard ending by that window's end instead, as it gives the window back
+            // when it lets go of it too; in a withdrawal the program moved the window itself.
+            const auto* moved = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (moved->window == x11_.window && moved->parent == x11_.root &&
+                windowManagerCheck_ == XCB_WINDOW_NONE && phase_ != Phase::Withdrawing)
+                windowManagerChanged();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == windowManagerCheck_ &&
+                windowManagerCheck_ != XCB_WINDOW_NONE)
+                windowManagerChanged();
+            break;
+        default:
+            break;
+        }
+        return false;  // Qt reads these too
+    }
+
+private:
+    // Shown: on screen or about to be, skipping the taskbar. Withdrawing: iconic, withdrawn by the
+    // program, until the window manager lets go of it. Listed: iconic on the taskbar; a window
+    // manager that takes a window mapped iconic may say Normal for a moment before Iconic, so only
+    // a Normal after its Iconic is a restore.
+    enum class Phase { Shown, Withdrawing, Listed };
+
+    // WM_STATE's state field; withdrawn when the window manager has deleted the property.
+    std::uint32_t managedState() const {
+        const auto state = readWords(x11_.connection, x11_.window, wmState_);
+        return state.empty() ? kWithdrawn : state[0];
+    }
+
+    bool mapped() const {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            x11_.connection, xcb_get_window_attributes(x11_.connection, x11_.window), nullptr);
+        const bool result = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(attributes);
+        return result;
+    }
+
+    void follow(std::uint32_t state) {
+        if (state == kIconic && phase_ == Phase::Shown) {
+            withdraw();
+        } else if (state == kIconic && phase_ == Phase::Listed) {
+            iconicSeen_ = true;
+        } else if (state == kWithdrawn && phase_ == Phase::Withdrawing) {
+            mapIconicOnTaskbar();
+        } else if (state == kNormal && (phase_ == Phase::Withdrawing || (phase_ == Phase::Listed && iconicSeen_))) {
+            letGo_.stop();
+            setInitialState(kNormal);
+            askWindowManager(x11_, netWmState_, {kAdd, skipTaskbar_, 0, kFromApplication, 0});
+            phase_ = Phase::Shown;
+        }
+        xcb_flush(x11_.connection);
+    }
+
+    // ICCCM's withdrawal: an iconic window is already unmapped, so the window manager learns of it
+    // from the synthetic UnmapNotify. The program first takes the window out of the frame itself: a
+    // window manager that ends while it lets go of the window, after taking it out of its save-set
+    // and before putting it back on the root, would take the window down with its frame. The
+    // server grab keeps a window the frame still maps from showing on the root in between.
+    void withdraw() {
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            x11_.connection, xcb_translate_coordinates(x11_.connection, x11_.window, x11_.root, 0, 0), nullptr);
+        xcb_grab_server(x11_.connection);
+        xcb_unmap_window(x11_.connection, x11_.window);
+        xcb_reparent_window(x11_.connection, x11_.window, x11_.root, place ? place->dst_x : 0, place ? place->dst_y : 0);
+        xcb_ungrab_server(x11_.connection);
+        std::free(place);
+        xcb_unmap_notify_event_t unmap{};
+        unmap.response_type = XCB_UNMAP_NOTIFY;
+        unmap.event = x11_.root;
+        unmap.window = x11_.window;
+        sendToWindowManager(x11_, unmap);
+        phase_ = Phase::Withdrawing;
+        letGo_.start();
+    }
+
+    // The window manager has let go of the withdrawn window when it deletes WM_STATE or sets it
+    // Withdrawn (follow), or, as some leave WM_STATE as it was, when it drops the window from its
+    // list of clients.
+    void clientsChanged() {
+        if (phase_ == Phase::Withdrawing && !windowManagerHolds()) {
+            mapIconicOnTaskbar();
+            xcb_flush(x11_.connection);
+        }
+    }
+
+    void mapIconicOnTaskbar() {
+        letGo_.stop();
+        writeStates(false);
+        setInitialState(kIconic);
+        xcb_map_window(x11_.connection, x11_.window);
+        phase_ = Phase::Listed;
+        iconicSeen_ = false;
+    }
+
+    // The withdrawal went unheeded: the window manager still holds the window, iconic. It stays
+    // with it and leaves the skip list, which a window manager's own task list follows.
+    void stayIconicWithWindowManager() {
+        if (phase_ != Phase::Withdrawing)
+            return;
+        if (!mapped() && (managedState() == kWithdrawn || !windowManagerHolds())) {
+            mapIconicOnTaskbar();
+        } else {
+            askWindowManager(x11_, netWmState_, {kRemove, skipTaskbar_, 0, kFromApplication, 0});
+            phase_ = Phase::Listed;
+            iconicSeen_ = true;
+        }
+        xcb_flush(x11_.connection);
+    }
+
+    // Whether the window manager still counts the window among its clients.
+    bool windowManagerHolds() const {
+        const auto clients = readWords(x11_.connection, x11_.root, clientList_);
+        return std::find(clients.begin(), clients.end(), x11_.window) != clients.end();
+    }
+
+    // A window manager started or ended. A window that none holds now would stay unmapped for
+    // good: a window manager that starts takes only the windows that are mapped or iconic, and one
+    // that ended may have swallowed the program's map request. Such a window is shown again.
+    void windowManagerChanged() {
+        windowManagerCheck_ = watchWindowManager(x11_, supportingWmCheck_);
+        const bool unmapped = !mapped();
+        if (windowManagerCheck_ == XCB_WINDOW_NONE) {
+            if (unmapped || phase_ != Phase::Shown)
+                showUnmanaged(unmapped);
+        } else if (unmapped && managedState() == kWithdrawn && phase_ != Phase::Withdrawing) {
+            showUnmanaged(true);
+        }
+        xcb_flush(x11_.connection);
+    }
+
+    // While no window manager holds the window, its states are the program's to write.
+    void showUnmanaged(bool map) {
+        letGo_.stop();
+        writeStates(true);
+        setInitialState(kNormal);
+        if (map)
+            xcb_map_window(x11_.connection, x11_.window);
+        phase_ = Phase::Shown;
+    }
+
+    // _NET_WM_STATE as it is, not hidden, and skipping the taskbar or not.
+    void writeStates(bool skip) {
+        std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
+        std::erase(states, skipTaskbar_);
+        std::erase(states, hidden_);
+        if (skip)
+            states.push_back(skipTaskbar_);
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, netWmState_, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+    }
+
+    void setInitialState(std::uint32_t state) {
+        std::vector<std::uint32_t> hints = readWords(x11_.connection, x11_.window, XCB_ATOM_WM_HINTS);
+        hints.resize(std::max(hints.size(), kHintsLength));
+        hints[kHintsFlags] |= kStateHint;
+        hints[kHintsInitialState] = state;
+        xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            static_cast<std::uint32_t>(hints.size()), hints.data());
+    }
+
+    QWidget& window_;
+    X11Window x11_;
+    xcb_atom_t wmState_;
+    xcb_atom_t netWmState_;
+    xcb_atom_t skipTaskbar_;
+    xcb_atom_t hidden_;
+    xcb_atom_t supportingWmCheck_;
+    xcb_atom_t clientList_;
+    xcb_window_t windowManagerCheck_ = XCB_WINDOW_NONE;
+    QTimer letGo_;
+    Phase phase_ = Phase::Shown;
+    bool iconicSeen_ = false;
+};
+
+}  // namespace
+
+void keepOffTaskbar(QWidget& window) {
+    const X11Window x11 = x11Window(window);
+    if (!x11.connection)
+        return;
+    auto* state = new TaskbarState(window, x11);
+    if (!state->valid()) {
+        delete state;
+        return;
+    }
+    state->start();
+}
+
+}  // namespace feecalc::ui

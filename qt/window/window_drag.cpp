@@ -1,0 +1,151 @@
+#include "qt/window/window_drag.h"
+
+#include <span>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QWindow>
+
+#include "qt/desktop/pointer_button.h"
+#include "qt/window/main_window.h"
+
+namespace feecalc::ui {
+
+namespace {
+
+class WindowDrag : public QObject {
+public:
+    WindowDrag(MainWindow& window, std::span<const ControlRow> rows) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        for (const ControlRow& row : rows)
+            if (QWidget* label = window.control(row.name); label && row.kind == Kind::Label)
+                label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto& press = *static_cast<QMouseEvent*>(event);
+            if (press.button() != Qt::LeftButton || phase_ == Phase::OwnMove)
+                return false;
+            // A press that a control let through reaches the window too; only the bare background
+            // moves it.
+            if (widget == &window_ && window_.childAt(press.position().toPoint()))
+                return false;
+            // A move that the platform ended itself, on a release only the compositor saw, is over.
+            phase_ = Phase::Pressed;
+            pressed_ = widget;
+            pressPoint_ = press.globalPosition().toPoint();
+            // Where the window's inside is, from the press itself as the server reports it; some
+            // window managers (IceWM) tell Qt a place a few pixels off.
+            startPlace_ = (press.globalPosition() - press.position()).toPoint() - widget->mapTo(&window_, QPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (widget != pressed_ || phase_ == Phase::Idle)
+                return false;
+            const auto& move = *static_cast<QMouseEvent*>(event);
+            if (!(move.buttons() & Qt::LeftButton)) {  // the release went elsewhere
+                end();
+                return false;
+            }
+            // A click that slips a pixel or two, from a trackpad's tap or a shaky hand, is still a
+            // click, and moves nothing.
+            const QPoint point = move.globalPosition().toPoint();
+            if (phase_ == Phase::Pressed &&
+                (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+                // Once the window holds the pointer, the release comes to it; before, a busy window
+                // manager may take it, and Qt never hears of it. So a move starts only while the X
+                // server has the button down: a drag released before the program saw it go the
+                // distance moves nothing, rather than a window that would follow the mouse with no
+                // release to end it.
+                if (leftButtonHeld(window_) == false) {
+                    end();
+                    return true;
+                }
+                start();
+            }
+            if (phase_ == Phase::OwnMove)
+                placeAt(startPlace_ + point - pressPoint_);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (widget != pressed_ || phase_ == Phase::Idle ||
+                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            end();
+            return true;
+        case QEvent::KeyPress:
+            // The keyboard is the moving window's alone while it moves, as under a window
+            // manager's own move: Esc puts the window back, and no key reaches a control.
+            if (widget != pressed_ || phase_ != Phase::OwnMove)
+                return false;
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                placeAt(startPlace_);
+                end();
+            }
+            return true;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            if (widget == &window_)
+                end();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    enum class Phase {
+        Idle,
+        Pressed,     // the button is down and the mouse has not gone the drag distance yet
+        SystemMove,  // the platform moves the window
+        OwnMove,     // the window follows the mouse itself
+    };
+
+    // On X11 the window follows the mouse itself, under every window manager alike: a move handed
+    // to some window managers goes on after the release when the release reaches them first, and
+    // not all of them end it when asked. Where only the platform may move a window, as on Wayland,
+    // it moves it from where the mouse is now, and ends the move with the release itself.
+    void start() {
+        QWindow* handle = window_.windowHandle();
+        if (QGuiApplication::platformName() != QLatin1String("xcb") && handle && handle->startSystemMove()) {
+            phase_ = Phase::SystemMove;
+            return;
+        }
+        phase_ = Phase::OwnMove;
+        pressed_->grabMouse();
+        pressed_->grabKeyboard();
+    }
+
+    // Places the window's inside, not its frame, at place on the screen.
+    void placeAt(QPoint place) {
+        if (QWindow* handle = window_.windowHandle())
+            handle->setPosition(place);
+    }
+
+    void end() {
+        if (phase_ == Phase::OwnMove) {
+            pressed_->releaseKeyboard();
+            pressed_->releaseMouse();
+        }
+        phase_ = Phase::Idle;
+        pressed_ = nullptr;
+    }
+
+    MainWindow& window_;
+    Phase phase_ = Phase::Idle;
+    QWidget* pressed_ = nullptr;  // the window or label pressed, until the drag ends
+    QPoint pressPoint_;
+    QPoint startPlace_;  // of the window's inside on the screen, at the press
+};
+
+}  // namespace
+
+void installWindowDrag(MainWindow& window, std::span<const ControlRow> rows) { new WindowDrag(window, rows); }
+
+}  // namespace feecalc::ui
