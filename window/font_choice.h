@@ -23,6 +23,11 @@ struct FontChoice {
 };
 
 inline constexpr FontChoice kGuiFont{Face::Gui, 0, 400};
+
+// The default GUI font as every toolkit draws it: the dialog font of the Chinese desktop the
+// window was laid out for, 宋体 at 12 px and normal weight, whose Latin letters and digits are
+// 6 px wide.
+inline constexpr int kGuiFontHeight = 12;
 constexpr FontChoice song(int height) { return {Face::Song, height, 400}; }
 constexpr FontChoice songBold(int height) { return {Face::Song, height, 700}; }
 constexpr FontChoice heiBold(int height) { return {Face::Hei, height, 700}; }

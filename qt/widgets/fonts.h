@@ -8,10 +8,6 @@
 
 namespace feecalc::ui {
 
-// The pixel height of the default GUI font: the dialog font of the Chinese desktop the window was
-// laid out for, 宋体 at 12 px, whose Latin letters and digits are 6 px wide.
-inline constexpr int kGuiFontHeight = 12;
-
 // Returns the font a control of the table is drawn with. Every font asks for a family list: the
 // Chinese face name first, its usual Latin name next, then faces of the same style that Debian
 // ships, because fontconfig answers "宋体" alone with a Hei face. AR PL UMing CN comes before
