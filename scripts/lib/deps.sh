@@ -69,6 +69,14 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 # qemu-PROCESSOR-static come from qemu-user-static, which Debian 13 keeps only as a transitional
 # package and testing (forky) no longer has.
 CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
+# What building the Windows programs (scripts/build-windows) and testing them needs: mingw-w64's
+# cross compilers with POSIX threads, for 64-bit and 32-bit x86 (binutils come with them); Wine, run
+# as wine64 (these machines run no 32-bit x86 code, so never wine32); NSIS for the installer and zip
+# for the archive; the sources of GoogleTest, built with each cross compiler; the two Chinese font
+# packages the Wine prefix substitutes for 宋体 and 黑体 (scripts/lib/wine-prefix.sh); and Debian's
+# own i386 compiler, whose floating-point code the i686 build is checked to match.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 nsis googletest zip
+    fonts-arphic-uming fonts-wqy-zenhei g++-i686-linux-gnu)
 # Building the Debian package (what it needs itself comes from debian/control through
 # install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker,
 # the AppStream validator, the hardening checks (blhc; hardening-check from devscripts), the
