@@ -1,0 +1,29 @@
+#include "win32/window/window_place.h"
+
+#include <algorithm>
+
+namespace feecalc::win32 {
+
+namespace {
+// The window's start along one axis: centred, then inside [low, high) where it fits, else at low.
+LONG placeAlong(LONG size, LONG low, LONG high) {
+    const LONG centred = low + (high - low - size) / 2;
+    return std::max(low, std::min(centred, high - size));
+}
+}  // namespace
+
+POINT windowPlace(SIZE outer, const RECT& workArea) {
+    return {placeAlong(outer.cx, workArea.left, workArea.right), placeAlong(outer.cy, workArea.top, workArea.bottom)};
+}
+
+RECT primaryWorkArea() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return monitor.rcWork;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+}  // namespace feecalc::win32
