@@ -250,7 +250,10 @@ std::string inputHolders(const Connection& x) {
 }  // namespace
 
 void xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-    Child tool(FEECALC_XDOTOOL, displayEnvironment(display), arguments);
+    // A UTF-8 locale, in which xdotool reads the characters it types beyond ASCII.
+    auto environment = displayEnvironment(display);
+    environment.push_back("LC_ALL=C.UTF-8");
+    Child tool(FEECALC_XDOTOOL, environment, arguments);
     const Exit exit = tool.wait(30s);
     ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
 }

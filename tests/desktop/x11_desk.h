@@ -134,6 +134,9 @@ public:
     Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window);
 
     void xdotool(const std::vector<std::string>& arguments) const;
+    const std::string& display() const { return display_; }
+    Connection& connection() const { return x_; }
+    xcb_window_t window() const { return window_; }
     // The window's top-left on the screen.
     Point place() const { return place_; }
     // The centre of a control on the screen.

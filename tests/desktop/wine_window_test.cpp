@@ -1,0 +1,257 @@
+// The Windows program under Wine, under openbox on a virtual X server, driven by real X input: its
+// keyboard order, the ways it ends and their exit codes, dragging by labels and the background,
+// minimising and restoring, keeping off a panel's task list, and the fatal box of a program whose
+// window description is broken. Wine hands the Windows exit code on to Linux cut to its low 8 bits,
+// so a fatal end (-1) shows as 255. The program is named by FEECALC_WINDOWS_PROGRAM.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "calc/fee_boxes.h"
+#include "tests/desktop/openbox_screen.h"
+#include "tests/desktop/scenario_model.h"
+#include "tests/desktop/scenario_player.h"
+#include "window/control_table.h"
+#include "window/window_title.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace feecalc::x11;
+namespace scenarios = feecalc::scenarios;
+using feecalc::ui::Kind;
+
+// Wine's exit code of a Windows program that returned -1.
+constexpr int kFatalExitCode = 255;
+
+std::vector<std::string> netWmState(const Connection& x, xcb_window_t window) {
+    std::vector<std::string> names;
+    for (std::uint32_t atom : words(x.property(window, "_NET_WM_STATE"))) {
+        xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(x.get(), xcb_get_atom_name(x.get(), atom), nullptr);
+        if (name) {
+            names.emplace_back(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+            std::free(name);
+        }
+    }
+    return names;
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A point of the client area that no control covers: the window's own background.
+Point backgroundPoint() {
+    for (int y = 4; y < feecalc::ui::kClientHeight; y += 4)
+        for (int x = 4; x < feecalc::ui::kClientWidth; x += 4) {
+            const bool covered = std::any_of(
+                feecalc::ui::kControlTable.begin(), feecalc::ui::kControlTable.end(), [&](const auto& row) {
+                    return x >= row.left - 4 && x < row.left + row.width + 4 && y >= row.top - 4 &&
+                           y < row.top + row.height + 4;
+                });
+            if (!covered)
+                return {x, y};
+        }
+    ADD_FAILURE() << "no bare background in the window";
+    return {0, 0};
+}
+
+class WineWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (windowsProgram().empty())
+            GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
+        scenarios::mapTypedCharacters(screen.x(), {});
+        shown = startWindowsProgram(screen, windowsProgram());
+        ASSERT_TRUE(shown.process) << "the program's window did not show";
+        desk.emplace(screen.screen(), screen.x(), shown.client);
+        player.emplace(*desk, screen.scratch().root());
+    }
+
+    void TearDown() override {
+        player.reset();
+        desk.reset();
+    }
+
+    // Waits for the program to end by itself and returns how.
+    Exit ending() {
+        const Exit exit = shown.process->wait(60s);
+        EXPECT_FALSE(exit.timedOut) << "the program did not end within 60 s";
+        return exit;
+    }
+
+    OpenboxScreen screen{"feecalc-wine"};
+    ShownProgram shown;
+    std::optional<Desk> desk;
+    std::optional<scenarios::ScenarioPlayer> player;
+};
+
+// From the first stop, a marker typed into every edit box reached, Tab after Tab: 30 presses lap
+// the order back to 编辑框1; one Shift+Tab from there reaches 单选框2, which the space bar checks;
+// the button then works out the 60 % loan of the marker in the assessed price. Every box must
+// hold what the same keys give on the window in memory, which follows the window's keyboard order.
+TEST_F(WineWindow, TabLapsTheThirtyStopsAndShiftTabGoesBackToTheLast) {
+    scenarios::ModelWindow order;
+    std::vector<scenarios::Step> steps;
+    std::vector<std::string> markers;
+    const auto marker = [&] { return markers.emplace_back(std::to_string(10 + markers.size())); };
+    std::string_view stop = order.focusedControl();
+    steps.push_back({scenarios::Action::Type, stop, marker()});
+    int tabs = 0;
+    for (int lap = 0; lap < 30; ++lap) {
+        stop = order.order().stopAfter(order, stop, 1);
+        ++tabs;
+        const auto* row = std::find_if(feecalc::ui::kControlTable.begin(), feecalc::ui::kControlTable.end(),
+                                       [&](const auto& r) { return r.name == stop; });
+        if (row->kind == Kind::EditBox) {
+            steps.push_back({scenarios::Action::TabAndType, stop, marker(), tabs});
+            tabs = 0;
+        }
+    }
+    EXPECT_EQ(stop, order.focusedControl()) << "30 stops lap the order";
+    steps.push_back({scenarios::Action::ShiftTabsAndSpace, "单选框2", {}, 1});
+    steps.push_back({scenarios::Action::Click, "按钮1"});
+    for (const auto& row : feecalc::ui::kControlTable)
+        if (row.kind == Kind::EditBox)
+            steps.push_back({scenarios::Action::Read, row.name});
+    const scenarios::Scenario lap{"KeyboardOrderLap", steps, {}};
+    EXPECT_EQ(player->play(lap), scenarios::expectedReads(lap));
+}
+
+struct Ending {
+    const char* name;
+    std::function<void(const Connection&, const Desk&, xcb_window_t)> act;
+};
+
+const Ending kEndings[] = {
+    {"Esc", [](const Connection&, const Desk& desk, xcb_window_t) { desk.xdotool({"key", "Escape"}); }},
+    {"Alt+F4", [](const Connection&, const Desk& desk, xcb_window_t) { desk.xdotool({"key", "alt+F4"}); }},
+    {"the close box (WM_DELETE_WINDOW)",
+     [](const Connection& x, const Desk&, xcb_window_t client) { x.requestClose(client); }},
+};
+
+TEST(WineWindowEnding, EscAltF4AndTheCloseBoxEndWithZero) {
+    if (windowsProgram().empty())
+        GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
+    for (const Ending& ending : kEndings) {
+        SCOPED_TRACE(ending.name);
+        const OpenboxScreen screen("feecalc-wine-end");
+        ShownProgram shown = startWindowsProgram(screen, windowsProgram());
+        ASSERT_TRUE(shown.process);
+        const Desk desk(screen.screen(), screen.x(), shown.client);
+        // Something typed first: the program is past its start and has the keys.
+        desk.xdotool({"type", "12"});
+        ending.act(screen.x(), desk, shown.client);
+        const Exit exit = shown.process->wait(60s);
+        EXPECT_FALSE(exit.timedOut);
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.code, 0);
+    }
+}
+
+// A press on a label (not a transparent one) or the bare background moves the window as its title
+// bar does, by exactly the drag; one on an edit box or on the heading 房屋信息 does not.
+TEST_F(WineWindow, ALabelOrTheBackgroundDragsTheWindowAndOtherControlsDoNot) {
+    struct Drag {
+        const char* where;
+        Point from;  // in the client area
+        bool moves;
+    };
+    const Drag drags[] = {
+        {"the label 成交价格", feecalc::x11::controlCentre("标签11"), true},
+        {"the background", backgroundPoint(), true},
+        {"the edit box 编辑框9", feecalc::x11::controlCentre("编辑框9"), false},
+        {"the transparent label 房屋信息", feecalc::x11::controlCentre("透明标签2"), false},
+    };
+    const Point by{60, 40};
+    Connection& x = screen.x();
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.where);
+        const Point start = topLeft(x.geometry(shown.client));
+        const Point from = start + drag.from;
+        desk->xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+        if (drag.moves) {
+            // The window manager holds the pointer once it moves the window.
+            EXPECT_TRUE(waitUntil([&] { return !pointerIsFree(x); }, Clock::now() + 20s)) << "no move began";
+        }
+        desk->xdotool({"mousemove", std::to_string(from.x + by.x), std::to_string(from.y + by.y)});
+        const Point to = drag.moves ? start + by : start;
+        if (drag.moves)
+            waitUntil([&] { return topLeft(x.geometry(shown.client)) == to; }, Clock::now() + 20s);
+        desk->xdotool({"mouseup", "1"});
+        EXPECT_TRUE(waitUntilPointerIsFree(x, Clock::now() + 20s));
+        // A read goes through the program's queue after the drag, and openbox answers after the
+        // moves the program asked for: the window is then where the drag left it.
+        player->read("编辑框17");
+        EXPECT_TRUE(x.syncWithWindowManager(Clock::now() + 20s));
+        EXPECT_EQ(topLeft(x.geometry(shown.client)), to);
+    }
+}
+
+// Minimised as a pager asks (WM_CHANGE_STATE), the window goes; a panel's _NET_ACTIVE_WINDOW brings
+// it back where it was. While it shows, it asks panels to leave it off their task lists.
+TEST_F(WineWindow, MinimisedAndRestoredItStaysWhereItWasAndKeepsOffTheTaskList) {
+    Connection& x = screen.x();
+    const auto shownState = netWmState(x, shown.client);
+    std::cout << "_NET_WM_STATE while shown:";
+    for (const auto& name : shownState)
+        std::cout << ' ' << name;
+    std::cout << '\n';
+    EXPECT_TRUE(has(shownState, "_NET_WM_STATE_SKIP_TASKBAR")) << "a panel lists the window while it shows";
+
+    const Point before = topLeft(x.geometry(shown.client));
+    desk->xdotool({"windowminimize", std::to_string(shown.client)});
+    ASSERT_TRUE(waitUntil([&] { return !viewable(x, shown.client); }, Clock::now() + 20s)) << "it did not minimise";
+    const auto minimisedState = netWmState(x, shown.client);
+    std::cout << "_NET_WM_STATE while minimised:";
+    for (const auto& name : minimisedState)
+        std::cout << ' ' << name;
+    std::cout << '\n';
+    EXPECT_TRUE(has(minimisedState, "_NET_WM_STATE_HIDDEN"));
+
+    x.askWindowManager(shown.client, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return viewable(x, shown.client); }, Clock::now() + 20s)) << "it did not come back";
+    EXPECT_EQ(topLeft(x.geometry(shown.client)), before);
+    // Still the clerk's window: the keys reach its boxes.
+    desk->type(feecalc::names::kDealPrice, "5");
+    EXPECT_EQ(player->read(feecalc::names::kDealPrice), "5");
+}
+
+// The X window carries the Win32 title, line end included.
+TEST_F(WineWindow, TheXWindowIsNamedByTheWholeTitle) {
+    const auto name = screen.x().property(shown.client, "_NET_WM_NAME");
+    EXPECT_EQ(std::string(name.begin(), name.end()), feecalc::ui::kWindowTitle);
+}
+
+// A program whose window description is broken shows only the error box (the error icon, OK)
+// and ends with the fatal exit code once the box is dismissed by Enter.
+TEST(WineFatalBox, TheBrokenDescriptionShowsTheErrorBoxAndEndsWith255) {
+    const std::string broken = brokenWindowsProgram();
+    if (broken.empty())
+        GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
+    const OpenboxScreen screen("feecalc-wine-fatal");
+    auto process = startUnderWine(screen, broken);
+    const auto box = waitForWindowOfClass(screen.x(), "feecalc_broken_description.exe", Clock::now() + 60s);
+    ASSERT_TRUE(box.has_value()) << "no box showed: " << process->wait(0ms).standardError;
+    const auto name = screen.x().property(box->client, "_NET_WM_NAME");
+    EXPECT_FALSE(std::string(name.begin(), name.end()).starts_with(feecalc::ui::kWindowTitleWords))
+        << "the calculator's window showed";
+    // The error icon is a red disc.
+    const Geometry size = screen.x().geometry(box->client);
+    const auto pixels = screen.x().pixels(box->client, size.width, size.height);
+    const auto red = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+        return ((p >> 16) & 0xff) > 0xb0 && ((p >> 8) & 0xff) < 0x60 && (p & 0xff) < 0x60;
+    });
+    EXPECT_GT(red, 100) << "no error icon in the box";
+    feecalc::x11::xdotool(screen.screen().display(), {"key", "Return"});
+    const Exit exit = process->wait(60s);
+    EXPECT_FALSE(exit.timedOut) << "Enter did not dismiss the box";
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.code, kFatalExitCode);
+}
+
+}  // namespace
