@@ -73,10 +73,12 @@ CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # cross compilers with POSIX threads, for 64-bit and 32-bit x86 (binutils come with them); Wine, run
 # as wine64 (these machines run no 32-bit x86 code, so never wine32); NSIS for the installer and zip
 # for the archive; the sources of GoogleTest, built with each cross compiler; the two Chinese font
-# packages the Wine prefix substitutes for 宋体 and 黑体 (scripts/lib/wine-prefix.sh); and Debian's
-# own i386 compiler, whose floating-point code the i686 build is checked to match.
+# packages the Wine prefix substitutes for 宋体 and 黑体 (scripts/lib/wine-prefix.sh); Debian's
+# own i386 compiler, whose floating-point code the i686 build is checked to match; and a virtual X
+# server with a window manager, real X input and xprop, on which the installer's test starts the
+# installed program (tests/windows/installer).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 nsis googletest zip
-    fonts-arphic-uming fonts-wqy-zenhei g++-i686-linux-gnu)
+    fonts-arphic-uming fonts-wqy-zenhei g++-i686-linux-gnu xvfb openbox xdotool x11-utils)
 # Building the Debian package (what it needs itself comes from debian/control through
 # install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker,
 # the AppStream validator, the hardening checks (blhc; hardening-check from devscripts), the
