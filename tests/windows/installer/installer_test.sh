@@ -5,9 +5,12 @@
 #   1. a silent install (setup.exe /S) adds exactly the program's folder (and the folders above it
 #      that were missing), its three files and the Start-menu shortcut; feecalc.exe is this build's
 #      program, stripped, and LICENSE.txt the licence;
-#   2. the shortcut points at the installed program, and the uninstall entry Apps & features reads
-#      holds the right name, version and commands;
-#   3. the program the shortcut names shows its window, closes on Escape and ends with exit code 0;
+#   2. the same install again, as an update over it, changes nothing more; the shortcut points at
+#      the installed program, and the uninstall entry Apps & features reads holds the right name,
+#      version and commands;
+#   3. the program the shortcut names shows its window; while it runs, the uninstaller (run in
+#      place, so that its exit code tells) gives up with exit code 2 and removes nothing; the
+#      program closes on Escape and ends with exit code 0;
 #   4. the entry's QuietUninstallString, run as Apps & features runs it, and waited for (the NSIS
 #      uninstaller copies itself to %TEMP% and runs that copy), removes the entry;
 #   5. the prefix's files and registry are as before the install, but for what Wine itself rewrites
@@ -178,7 +181,15 @@ cmp -s "$work/feecalc-stripped.exe" "$dir_unix/feecalc.exe" ||
 cmp -s <(tr -d '\r' <"$source_dir/LICENSE") <(tr -d '\r' <"$dir_unix/LICENSE.txt") ||
     fail "the installed LICENSE.txt is not the licence"
 
-# Step 2: the shortcut and the uninstall entry, as Windows reads them.
+# Step 2: an update over the install, then the shortcut and the uninstall entry, as Windows reads
+# them.
+step "silent install over it"
+"$WINE64" "$installer" /S || fail "the installer, run again, ended with exit code $?"
+wineserver -w
+snapshot "$work/reinstalled"
+again=$(changes "$work/installed" "$work/reinstalled")
+[ -z "$again" ] || fail "installed again, it changed the prefix:
+$again"
 target=$("$WINE64" "$probe" shortcut "$shortcut" | tr -d '\r') || fail "the shortcut could not be read"
 [ "$target" = "Target=$install_dir\\feecalc.exe" ] ||
     fail "the shortcut points elsewhere: $target, not $install_dir\\feecalc.exe"
@@ -216,10 +227,20 @@ program_window() {
 window=""
 wait_until "the program's window" program_window
 if [ -n "$window" ]; then
-    title=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)/\1/p')
+    title=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
     [[ $title == "$kProductName"* ]] || fail "the window's _NET_WM_NAME is '$title'"
     echo "the program's window $window: $title"
     xdotool mousemove --window "$window" 20 20 click 1
+    # The uninstaller in place (_?= keeps it from running a copy of itself, so it is waited for).
+    code=0
+    "$WINE64" "$uninstaller" /S "_?=$install_dir" || code=$?
+    [ "$code" -eq 2 ] || fail "uninstalling while the program runs ended with exit code $code, not 2"
+    for file in "${kInstalledFiles[@]}"; do
+        [ -f "$dir_unix/$file" ] || fail "uninstalling while the program runs removed $file"
+    done
+    [ -f "$shortcut_unix" ] || fail "uninstalling while the program runs removed the shortcut"
+    "$WINE64" "$probe" uninstall-entry feecalc >/dev/null ||
+        fail "uninstalling while the program runs removed the uninstall entry"
     focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
     wait_until "the focus on the program's window after a click" focused && xdotool key Escape
     ended() { ! kill -0 "$program_pid" 2>/dev/null; }
