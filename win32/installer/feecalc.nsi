@@ -1,6 +1,9 @@
-; The Windows installer: one per arch (x86_64 with the amd64 stub, i686 with the x86 one), per
-; user, with no administrator rights. scripts/build-windows runs makensis with what it knows only
-; from the build:
+; The Windows installer: one per arch (x86_64 with NSIS's amd64 stub, i686 with its x86 one), per
+; user, with no administrator rights. One per arch, not one x86 installer choosing the program by
+; ${RunningX64}: the installer 64-bit Windows gets is then a 64-bit program, the one Wine on the
+; build machines can run and tests/windows/installer installs, starts and uninstalls, where an x86
+; stub could not be run there at all. scripts/build-windows runs makensis with what only the build
+; knows:
 ;   makensis -DARCH=x86_64|i686 -DVERSION=1.0 -DRELEASE_DATE=2026-12-12 -DPUBLISHER=NAME
 ;            -DSTAGE=DIR (feecalc.exe and LICENSE.txt) -DOUTFILE=FILE feecalc.nsi
 ; The uninstaller removes exactly what the installer made: the files it wrote, the folders it
