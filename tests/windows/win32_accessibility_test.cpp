@@ -64,26 +64,27 @@ struct Answers {
     bool found = false;
 };
 
+struct WindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK findCalculatorWindow(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (owner != search.process || std::wstring_view(className) != feecalc::win32::kMainWindowClass)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
 // The calculator window of process, or nullptr (other programs may show calculator windows too).
 HWND calculatorWindowOf(DWORD process) {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (owner == s.process && std::wstring_view(className) == feecalc::win32::kMainWindowClass) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{process, nullptr};
+    EnumWindows(findCalculatorWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -19,6 +19,13 @@
 namespace {
 
 using feecalc::win32::KeyModifiers;
+
+// Keeps the arguments of each right press the window is told of in the EventArgs data points to.
+LRESULT CALLBACK rightPressSpy(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (message == feecalc::win32::kRightPressedMessage)
+        *reinterpret_cast<feecalc::ui::EventArgs*>(data) = *reinterpret_cast<const feecalc::ui::EventArgs*>(lParam);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
 using feecalc::win32::testing::Win32WindowTest;
 
 TEST_F(Win32WindowTest, BoxesGiveBackExactlyTheTextWritten) {
@@ -210,6 +217,23 @@ TEST_F(Win32WindowTest, TabSkipsAHiddenBoxAndSelectsTheTextOfTheBoxItReaches) {
     EXPECT_EQ(window_->focusedControl(), "编辑框4");
 }
 
+TEST_F(Win32WindowTest, ActivationGivesTheFocusBackToTheControlThatHadIt) {
+    ASSERT_EQ(window_->focusedControl(), "编辑框1") << "the first activation";
+    window_->focusControl("编辑框9");
+    // Another window of the desktop comes to the front, and then the calculator again.
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    pumpMessages();
+    EXPECT_NE(GetActiveWindow(), window_->handle());
+    EXPECT_EQ(window_->focusedControl(), "");
+    SetActiveWindow(window_->handle());
+    pumpMessages();
+    EXPECT_EQ(window_->focusedControl(), "编辑框9");
+    DestroyWindow(other);
+}
+
 TEST_F(Win32WindowTest, FocusArrivingAtARadioButtonRaisesNoClick) {
     window_->setChecked("单选框2", true);
     window_->focusControl("单选框1");  // the BUTTON control notifies BN_CLICKED here
@@ -241,12 +265,7 @@ TEST_F(Win32WindowTest, ArrowKeysMoveTheLoanChoiceOnRadioButtonsOnly) {
 
 TEST_F(Win32WindowTest, RightPressUnchecksTheLoanOptionPressedAndGoesOnToIt) {
     feecalc::ui::EventArgs seen{};
-    const auto spy = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) -> LRESULT {
-        if (message == feecalc::win32::kRightPressedMessage)
-            *reinterpret_cast<feecalc::ui::EventArgs*>(data) = *reinterpret_cast<const feecalc::ui::EventArgs*>(lParam);
-        return DefSubclassProc(window, message, wParam, lParam);
-    };
-    ASSERT_TRUE(SetWindowSubclass(window_->handle(), spy, 2, reinterpret_cast<DWORD_PTR>(&seen)));
+    ASSERT_TRUE(SetWindowSubclass(window_->handle(), rightPressSpy, 2, reinterpret_cast<DWORD_PTR>(&seen)));
     struct Case {
         const char* what;
         const char* checked;
@@ -281,7 +300,7 @@ TEST_F(Win32WindowTest, RightPressUnchecksTheLoanOptionPressedAndGoesOnToIt) {
         }
     }
     EXPECT_EQ(clickNotifications("单选框1") + clickNotifications("单选框2"), 0) << "a right press is no click";
-    RemoveWindowSubclass(window_->handle(), spy, 2);
+    RemoveWindowSubclass(window_->handle(), rightPressSpy, 2);
 }
 
 TEST_F(Win32WindowTest, EnterPressesNoButtonAndEscClosesTheWindow) {

@@ -26,19 +26,18 @@ struct SeenBox {
 SeenBox seen;
 HHOOK hook = nullptr;
 
+BOOL CALLBACK noteCalculatorWindow(HWND window, LPARAM found) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (std::wstring_view(className) == feecalc::win32::kMainWindowClass)
+        *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
 // Whether this thread has a calculator window (other tests' programs may show theirs meanwhile).
 bool calculatorWindowOfThisThread() {
     bool found = false;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (std::wstring_view(className) == feecalc::win32::kMainWindowClass)
-                *reinterpret_cast<bool*>(data) = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), noteCalculatorWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -341,7 +341,12 @@ bool MainWindow::takeKey(const MSG& message, KeyModifiers modifiers) {
         return row >= 0 && isButton(rows_[static_cast<std::size_t>(row)].kind);
     }
     const auto windowKey = windowKeyOf(key, modifiers);
-    return windowKey && feecalc::ui::handleWindowKey(*this, order_, *windowKey, focusedControl());
+    if (!windowKey || !feecalc::ui::handleWindowKey(*this, order_, *windowKey, focusedControl()))
+        return false;
+    // The keyboard moved the focus: from now on the controls show where it is, as in a dialog.
+    if (window_ && *windowKey != feecalc::ui::WindowKey::Escape)
+        SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    return true;
 }
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
