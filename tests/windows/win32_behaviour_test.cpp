@@ -224,13 +224,23 @@ TEST_F(Win32WindowTest, ActivationGivesTheFocusBackToTheControlThatHadIt) {
     const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                        GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
     SetActiveWindow(other);
-    pumpMessages();
-    EXPECT_NE(GetActiveWindow(), window_->handle());
+    // A window manager may refuse a program the activation it asks for (focus-stealing
+    // prevention); the state after it is then not this window's to answer for.
+    if (!waitUntil([&] { return GetActiveWindow() == other; })) {
+        DestroyWindow(other);
+        GTEST_SKIP() << "the window manager kept the other window inactive";
+    }
     EXPECT_EQ(window_->focusedControl(), "");
+    SetForegroundWindow(window_->handle());
     SetActiveWindow(window_->handle());
-    pumpMessages();
-    EXPECT_EQ(window_->focusedControl(), "编辑框9");
+    if (!waitUntil([&] { return GetActiveWindow() == window_->handle(); })) {
+        DestroyWindow(other);
+        GTEST_SKIP() << "the window manager kept the calculator inactive";
+    }
+    EXPECT_TRUE(waitUntil([&] { return window_->focusedControl() == "编辑框9"; }))
+        << "the focus is in \"" << window_->focusedControl() << "\"";
     DestroyWindow(other);
 }
 

@@ -25,6 +25,22 @@ protected:
     // Dispatches every message waiting, as the program's message loop does.
     void pumpMessages();
 
+    // Dispatches messages until condition holds, waking for each message that comes (the window
+    // manager's answers to activation come when they come); false if it still does not hold after
+    // a generous time.
+    template <typename Condition>
+    bool waitUntil(Condition condition) {
+        const ULONGLONG deadline = GetTickCount64() + kWaitMilliseconds;
+        for (pumpMessages(); !condition(); pumpMessages()) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline)
+                return false;
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+        return true;
+    }
+    static constexpr ULONGLONG kWaitMilliseconds = 20000;
+
     // A key press on the focused control as the message loop sees it, with the modifiers given,
     // followed by its release. Returns whether the window took it.
     bool pressKey(UINT virtualKey, KeyModifiers modifiers = {});

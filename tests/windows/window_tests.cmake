@@ -1,7 +1,7 @@
 # The Win32 calculator window's own tests, included by tests/windows/CMakeLists.txt (label
 # windows): GoogleTest in-process under Wine, and a screen reader's view from another process.
 # Both make windows, which Wine can do only on an X display: each runs on a virtual one of its own
-# (xvfb-run) where the machine has xvfb-run.
+# (xvfb-run) where the machine has xvfb-run, large enough for the window at 192 DPI.
 find_program(FEECALC_XVFB_RUN xvfb-run)
 
 # Usage: feecalc_add_window_test(NAME PROGRAM [ARG...])
@@ -11,7 +11,7 @@ function(feecalc_add_window_test name program)
   endif()
   set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> ${ARGN})
   if(FEECALC_XVFB_RUN)
-    set(command ${FEECALC_XVFB_RUN} -a -s "-screen 0 1024x768x24" ${command})
+    set(command ${FEECALC_XVFB_RUN} -a -s "-screen 0 2048x1536x24" ${command})
   endif()
   add_test(NAME ${name} COMMAND ${command})
   set_tests_properties(${name} PROPERTIES LABELS windows TIMEOUT 600)
