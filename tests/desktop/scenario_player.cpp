@@ -116,14 +116,6 @@ std::vector<std::string> ScenarioPlayer::play(const Scenario& scenario) {
     return reads;
 }
 
-bool ScenarioPlayer::clipboardHeldByOwnXclip() const {
-    // xclip ends once it has lost the clipboard, but not at once: the holder tells.
-    if (!lastXclip_)
-        return false;
-    const auto now = desk_.connection().clipboardHolder(Clock::now() + 10s);
-    return now && *now == *lastXclip_;
-}
-
 void ScenarioPlayer::holdInClipboard(std::string_view text) {
     x11::Connection& x = desk_.connection();
     const auto before = x.clipboardHolder(Clock::now() + 30s);
@@ -141,7 +133,6 @@ void ScenarioPlayer::holdInClipboard(std::string_view text) {
         },
         Clock::now() + 20s);
     ASSERT_TRUE(taken) << "xclip did not take the clipboard";
-    lastXclip_ = now;
 }
 
 std::string ScenarioPlayer::read(std::string_view box) {
@@ -150,27 +141,33 @@ std::string ScenarioPlayer::read(std::string_view box) {
         ADD_FAILURE() << "the program did not answer _NET_WM_PING within 30 s";
         return "(nothing)";
     }
-    // A holder that says the same time for every copy (Wine's) is told apart from its next copy
-    // only by another holder in between: xclip, serving a text of no box.
-    if (!clipboardHeldByOwnXclip())
-        holdInClipboard("(no copy yet)");
-    const auto before = x.clipboardHolder(Clock::now() + 30s);
-    if (!before) {
-        ADD_FAILURE() << "the clipboard's holder does not answer";
-        return "(nothing)";
-    }
     desk_.click(box);
-    desk_.xdotool({"key", "End", "minus", "ctrl+a", "ctrl+c", "End", "BackSpace"});
-    const auto copied = x.clipboardTextAfter(*before, Clock::now() + 30s);
-    if (!copied) {
-        ADD_FAILURE() << "nothing was copied from " << box;
+    return readFocused(box);
+}
+
+std::string ScenarioPlayer::readFocused(std::string_view box) {
+    x11::Connection& x = desk_.connection();
+    // The copy is told from whatever the clipboard held before by a marker of its own, not by a
+    // new holder: Wine's holder says the same time for every copy, and takes the clipboard back
+    // from another client only as it gets round to it.
+    const std::string marker = "-" + std::to_string(++reads_);
+    std::vector<std::string> keys{"key", "End", "minus"};
+    for (char digit : marker.substr(1))
+        keys.emplace_back(1, digit);
+    keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "End", "key", "--repeat", std::to_string(marker.size()), "BackSpace"});
+    desk_.xdotool(keys);
+    std::optional<std::string> copied;
+    const bool arrived = x11::waitUntil(
+        [&] {
+            copied = x.clipboardTextAfter({}, Clock::now() + 5s);
+            return copied && copied->ends_with(marker);
+        },
+        Clock::now() + 30s);
+    if (!arrived) {
+        ADD_FAILURE() << "the copy of " << box << " never came; the clipboard holds " << copied.value_or("(nothing)");
         return "(nothing)";
     }
-    if (!copied->ends_with('-')) {
-        ADD_FAILURE() << "the copy of " << box << " lacks the marker typed at its end: " << *copied;
-        return *copied;
-    }
-    return copied->substr(0, copied->size() - 1);
+    return copied->substr(0, copied->size() - marker.size());
 }
 
 }  // namespace feecalc::scenarios

@@ -35,22 +35,23 @@ public:
     // Plays the steps and returns the texts its Read steps gave, in their order.
     std::vector<std::string> play(const Scenario& scenario);
 
-    // The text of a box, empty or not: a click into it, End, a minus sign typed as a marker (the
-    // deed-tax box takes it too), select all, copy; then End and Backspace take the marker away.
-    // The program has handled all input before by the time the copy arrives.
+    // The text of a box, empty or not: a click into it, End, a marker typed (a minus sign and the
+    // read's number, which the deed-tax box takes too), select all, copy; then End and Backspace
+    // take the marker away. The program has handled all input before by the time the copy arrives.
     std::string read(std::string_view box);
+    // The same for the box that has the focus, named box, without a click: the keys wait in the
+    // program's queue while something holds it up (a move of the window) and go on after it.
+    std::string readFocused(std::string_view box);
 
     // Makes the clipboard hold text, served by an xclip of the player's own, and waits until it does.
     void holdInClipboard(std::string_view text);
 
 private:
-    bool clipboardHeldByOwnXclip() const;
 
     const x11::Desk& desk_;
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<x11::Child>> xclips_;
-    // The clipboard as the last xclip took it.
-    std::optional<x11::Connection::ClipboardHolder> lastXclip_;
+    int reads_ = 0;
 };
 
 }  // namespace feecalc::scenarios

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/desktop/openbox_screen.h"
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
 
@@ -30,35 +31,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace feecalc::x11;
 
-// No snapping to screen edges or other windows (resistance 0), so that the frame follows the mouse
-// to the pixel; no key or mouse bindings, so that every move is one the program asked for.
-constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <theme><name>Clearlooks</name></theme>
-  <desktops><number>1</number></desktops>
-</openbox_config>
-)";
-
 // _NET_ACTIVE_WINDOW's source: a pager or panel.
 constexpr std::uint32_t kFromPager = 2;
-
-// Waits until a window manager has taken the screen and says that it moves windows on request, as
-// a fully started openbox does.
-bool waitForWindowManager(const Connection& x, Clock::time_point deadline) {
-    const xcb_atom_t moveResize = x.atom("_NET_WM_MOVERESIZE");
-    for (;;) {
-        if (!x.property(x.root(), "_NET_SUPPORTING_WM_CHECK").empty()) {
-            const auto supported = words(x.property(x.root(), "_NET_SUPPORTED"));
-            if (std::find(supported.begin(), supported.end(), moveResize) != supported.end())
-                return true;
-        }
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 // Real X input on one display, and the client window's place as the server has it while the
 // window manager moves the frame around it.

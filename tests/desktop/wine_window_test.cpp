@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -65,7 +66,6 @@ protected:
     void SetUp() override {
         if (windowsProgram().empty())
             GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
-        scenarios::mapTypedCharacters(screen.x(), {});
         shown = startWindowsProgram(screen, windowsProgram());
         ASSERT_TRUE(shown.process) << "the program's window did not show";
         desk.emplace(screen.screen(), screen.x(), shown.client);
@@ -97,8 +97,8 @@ protected:
 TEST_F(WineWindow, TabLapsTheThirtyStopsAndShiftTabGoesBackToTheLast) {
     scenarios::ModelWindow order;
     std::vector<scenarios::Step> steps;
-    std::vector<std::string> markers;
-    const auto marker = [&] { return markers.emplace_back(std::to_string(10 + markers.size())); };
+    std::deque<std::string> markers;  // the steps hold views of them
+    const auto marker = [&]() -> std::string_view { return markers.emplace_back(std::to_string(10 + markers.size())); };
     std::string_view stop = order.focusedControl();
     steps.push_back({scenarios::Action::Type, stop, marker()});
     int tabs = 0;
@@ -167,27 +167,36 @@ TEST_F(WineWindow, ALabelOrTheBackgroundDragsTheWindowAndOtherControlsDoNot) {
         {"the edit box 编辑框9", feecalc::x11::controlCentre("编辑框9"), false},
         {"the transparent label 房屋信息", feecalc::x11::controlCentre("透明标签2"), false},
     };
-    const Point by{60, 40};
+    const Point by{60, 40}, firstStep{10, 10};
     Connection& x = screen.x();
+    const auto moveTo = [&](Point p) { desk->xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}); };
+    const auto clientAt = [&](Point p) {
+        return waitUntil([&] { return topLeft(x.geometry(shown.client)) == p; }, Clock::now() + 20s);
+    };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.where);
         const Point start = topLeft(x.geometry(shown.client));
         const Point from = start + drag.from;
-        desk->xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+        moveTo(from);
+        desk->xdotool({"mousedown", "1"});
+        // A first step, which the window follows once openbox moves it; the rest of the drag then
+        // goes with it from where it started.
+        moveTo(from + firstStep);
         if (drag.moves) {
-            // The window manager holds the pointer once it moves the window.
-            EXPECT_TRUE(waitUntil([&] { return !pointerIsFree(x); }, Clock::now() + 20s)) << "no move began";
+            EXPECT_TRUE(clientAt(start + firstStep)) << "the window did not follow the first step";
         }
-        desk->xdotool({"mousemove", std::to_string(from.x + by.x), std::to_string(from.y + by.y)});
+        moveTo(from + by);
         const Point to = drag.moves ? start + by : start;
-        if (drag.moves)
-            waitUntil([&] { return topLeft(x.geometry(shown.client)) == to; }, Clock::now() + 20s);
+        if (drag.moves) {
+            EXPECT_TRUE(clientAt(to)) << "the window did not follow the drag";
+        }
         desk->xdotool({"mouseup", "1"});
-        EXPECT_TRUE(waitUntilPointerIsFree(x, Clock::now() + 20s));
-        // A read goes through the program's queue after the drag, and openbox answers after the
-        // moves the program asked for: the window is then where the drag left it.
-        player->read("编辑框17");
+        // Wine sees the move end only when it looks at the button again: keys wait in the program's
+        // queue until then, so a copy made by keys comes after it; openbox then answers after the
+        // moves the program asked for.
+        player->readFocused(drag.moves ? "the focused box" : "编辑框9");
         EXPECT_TRUE(x.syncWithWindowManager(Clock::now() + 20s));
+        EXPECT_TRUE(pointerIsFree(x));
         EXPECT_EQ(topLeft(x.geometry(shown.client)), to);
     }
 }
@@ -216,7 +225,15 @@ TEST_F(WineWindow, MinimisedAndRestoredItStaysWhereItWasAndKeepsOffTheTaskList) 
     x.askWindowManager(shown.client, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
     ASSERT_TRUE(waitUntil([&] { return viewable(x, shown.client); }, Clock::now() + 20s)) << "it did not come back";
     EXPECT_EQ(topLeft(x.geometry(shown.client)), before);
-    // Still the clerk's window: the keys reach its boxes.
+    // Still the clerk's window: the keys reach its boxes, once it is active again (Wine hears of
+    // that after openbox says so, and gives the focus back to its control as it does).
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto active = words(x.property(x.root(), "_NET_ACTIVE_WINDOW"));
+            return active.size() == 1 && active[0] == shown.client;
+        },
+        Clock::now() + 20s));
+    player->readFocused("the focused box");
     desk->type(feecalc::names::kDealPrice, "5");
     EXPECT_EQ(player->read(feecalc::names::kDealPrice), "5");
 }
