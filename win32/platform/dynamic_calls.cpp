@@ -14,7 +14,6 @@ Function* userCall(const char* name) {
 }
 
 using GetDpiForWindowCall = UINT WINAPI(HWND);
-using GetDpiForSystemCall = UINT WINAPI();
 using AdjustWindowRectExForDpiCall = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
 using GetSystemMetricsForDpiCall = int WINAPI(int, UINT);
 
@@ -31,14 +30,6 @@ int dpiForWindow(HWND window) {
     static GetDpiForWindowCall* const call = userCall<GetDpiForWindowCall>("GetDpiForWindow");
     if (call)
         if (const UINT dpi = call(window); dpi > 0)
-            return static_cast<int>(dpi);
-    return screenDpi();
-}
-
-int systemDpi() {
-    static GetDpiForSystemCall* const call = userCall<GetDpiForSystemCall>("GetDpiForSystem");
-    if (call)
-        if (const UINT dpi = call(); dpi > 0)
             return static_cast<int>(dpi);
     return screenDpi();
 }

@@ -11,9 +11,6 @@ namespace feecalc::win32 {
 // (GetDeviceCaps LOGPIXELSY).
 int dpiForWindow(HWND window);
 
-// The system DPI, for a window not made yet (GetDpiForSystem); else the screen's.
-int systemDpi();
-
 // The outer rectangle of a window whose client area is client, at dpi
 // (AdjustWindowRectExForDpi); else at the system's metrics (AdjustWindowRectEx).
 RECT outerRectForClient(const RECT& client, DWORD style, DWORD exStyle, int dpi);

@@ -51,6 +51,14 @@ HFONT ControlFonts::fontOf(feecalc::ui::FontChoice choice, DpiScale scale) {
     return handle;
 }
 
+void ControlFonts::keepOnly(DpiScale scale) {
+    const auto stale = std::stable_partition(fonts_.begin(), fonts_.end(),
+                                             [&scale](const Made& made) { return made.dpi == scale.dpi; });
+    for (auto made = stale; made != fonts_.end(); ++made)
+        DeleteObject(made->font);
+    fonts_.erase(stale, fonts_.end());
+}
+
 void ControlFonts::clear() {
     for (const Made& made : fonts_)
         DeleteObject(made.font);

@@ -31,6 +31,9 @@ public:
     // The font of choice at scale, made on the first request; nullptr if it cannot be made.
     HFONT fontOf(feecalc::ui::FontChoice choice, DpiScale scale);
 
+    // Deletes every font made for a DPI other than scale's, once the controls hold none of them.
+    void keepOnly(DpiScale scale);
+
     // Deletes every font made; the controls must hold none of them any more.
     void clear();
 

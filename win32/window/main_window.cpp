@@ -473,6 +473,7 @@ void MainWindow::onDpiChanged(int dpi, const RECT& suggested) {
     scale_ = DpiScale{dpi};
     placeAll();
     applyFonts();
+    fonts_.keepOnly(scale_);
     applyIcons();
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
