@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -244,31 +245,63 @@ TEST_F(WineWindow, TheXWindowIsNamedByTheWholeTitle) {
     EXPECT_EQ(std::string(name.begin(), name.end()), feecalc::ui::kWindowTitle);
 }
 
-// A program whose window description is broken shows only the error box (the error icon, OK)
-// and ends with the fatal exit code once the box is dismissed by Enter.
+// The OK button of a message box, on the screen: the one button, in the middle of the bottom row.
+// Going up the middle column from the bottom edge, the first pixel other than the box's face is
+// the button's lower edge.
+Point okButton(const Connection& x, xcb_window_t box) {
+    const Geometry size = x.geometry(box);
+    const int middle = size.width / 2;
+    const std::uint32_t face = x.pixel(box, middle, size.height - 2);
+    for (int y = size.height - 3; y > size.height / 2; --y)
+        if (x.pixel(box, middle, y) != face)
+            return Point{size.x, size.y} + Point{middle, y - 6};
+    ADD_FAILURE() << "no button at the bottom of the box";
+    return {size.x + middle, size.y + size.height - 12};
+}
+
+struct Dismissal {
+    const char* name;
+    std::function<void(const std::string& display, const Connection&, xcb_window_t box)> act;
+};
+
+const Dismissal kDismissals[] = {
+    {"Enter", [](const std::string& display, const Connection&, xcb_window_t) { xdotool(display, {"key", "Return"}); }},
+    {"a click on OK",
+     [](const std::string& display, const Connection& x, xcb_window_t box) {
+         const Point ok = okButton(x, box);
+         xdotool(display, {"mousemove", std::to_string(ok.x), std::to_string(ok.y), "click", "1"});
+     }},
+};
+
+// A program whose window description is broken shows only the error box (the error icon, one OK
+// button) and ends with the fatal exit code once the box is dismissed.
 TEST(WineFatalBox, TheBrokenDescriptionShowsTheErrorBoxAndEndsWith255) {
     const std::string broken = brokenWindowsProgram();
     if (broken.empty())
         GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
-    const OpenboxScreen screen("feecalc-wine-fatal");
-    auto process = startUnderWine(screen, broken);
-    const auto box = waitForWindowOfClass(screen.x(), "feecalc_broken_description.exe", Clock::now() + 60s);
-    ASSERT_TRUE(box.has_value()) << "no box showed: " << process->wait(0ms).standardError;
-    const auto name = screen.x().property(box->client, "_NET_WM_NAME");
-    EXPECT_FALSE(std::string(name.begin(), name.end()).starts_with(feecalc::ui::kWindowTitleWords))
-        << "the calculator's window showed";
-    // The error icon is a red disc.
-    const Geometry size = screen.x().geometry(box->client);
-    const auto pixels = screen.x().pixels(box->client, size.width, size.height);
-    const auto red = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
-        return ((p >> 16) & 0xff) > 0xb0 && ((p >> 8) & 0xff) < 0x60 && (p & 0xff) < 0x60;
-    });
-    EXPECT_GT(red, 100) << "no error icon in the box";
-    feecalc::x11::xdotool(screen.screen().display(), {"key", "Return"});
-    const Exit exit = process->wait(60s);
-    EXPECT_FALSE(exit.timedOut) << "Enter did not dismiss the box";
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.code, kFatalExitCode);
+    for (const Dismissal& dismissal : kDismissals) {
+        SCOPED_TRACE(dismissal.name);
+        const OpenboxScreen screen("feecalc-wine-fatal");
+        auto process = startUnderWine(screen, broken);
+        const std::string program = std::filesystem::path(broken).filename().string();
+        const auto box = waitForWindowOfClass(screen.x(), program, Clock::now() + 60s);
+        ASSERT_TRUE(box.has_value()) << "no box showed: " << process->wait(0ms).standardError;
+        const auto name = screen.x().property(box->client, "_NET_WM_NAME");
+        EXPECT_FALSE(std::string(name.begin(), name.end()).starts_with(feecalc::ui::kWindowTitleWords))
+            << "the calculator's window showed";
+        // The error icon is a red disc.
+        const Geometry size = screen.x().geometry(box->client);
+        const auto pixels = screen.x().pixels(box->client, size.width, size.height);
+        const auto red = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+            return ((p >> 16) & 0xff) > 0xb0 && ((p >> 8) & 0xff) < 0x60 && (p & 0xff) < 0x60;
+        });
+        EXPECT_GT(red, 100) << "no error icon in the box";
+        dismissal.act(screen.screen().display(), screen.x(), box->client);
+        const Exit exit = process->wait(60s);
+        EXPECT_FALSE(exit.timedOut) << "the box was not dismissed";
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.code, kFatalExitCode);
+    }
 }
 
 }  // namespace
