@@ -155,13 +155,15 @@ ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& prog
                                                                         screen.scratch(), screen.screen().display())));
 }
 
-std::unique_ptr<Child> startUnderWine(const OpenboxScreen& screen, const std::string& program) {
+std::unique_ptr<Child> startUnderWine(const OpenboxScreen& screen, const std::string& program, int dpi) {
+    // The prefix of each DPI beside the others, named as the build makes them.
+    const std::string prefix = std::string(FEECALC_WINE_PREFIX) + "-" + std::to_string(dpi);
     return std::make_unique<Child>(FEECALC_WINE_PREFIX_SCRIPT, screen.scratch().environment(screen.screen().display()),
-                                   std::vector<std::string>{"run", FEECALC_WINE_PREFIX, program});
+                                   std::vector<std::string>{"run", prefix, program});
 }
 
-ShownProgram startWindowsProgram(const OpenboxScreen& screen, const std::string& program) {
-    return shownCalculator(screen, startUnderWine(screen, program));
+ShownProgram startWindowsProgram(const OpenboxScreen& screen, const std::string& program, int dpi) {
+    return shownCalculator(screen, startUnderWine(screen, program, dpi));
 }
 
 }  // namespace feecalc::x11

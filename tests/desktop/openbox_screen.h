@@ -62,11 +62,12 @@ struct ShownProgram {
 ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program);
 
 // Starts a Windows program under Wine and waits for its calculator window, as long as a start under
-// load takes (a minute). The prefix is made first where it is missing.
-ShownProgram startWindowsProgram(const OpenboxScreen& screen, const std::string& program);
+// load takes (a minute), in the prefix made for dpi (LogPixels: 96 or 144, those the build makes
+// prefixes for, tests/desktop/CMakeLists.txt); the prefix is made first where it is missing.
+ShownProgram startWindowsProgram(const OpenboxScreen& screen, const std::string& program, int dpi = 96);
 
 // Starts a Windows program under Wine, and returns it without waiting for any window.
-std::unique_ptr<Child> startUnderWine(const OpenboxScreen& screen, const std::string& program);
+std::unique_ptr<Child> startUnderWine(const OpenboxScreen& screen, const std::string& program, int dpi = 96);
 
 // The next window openbox frames whose client is named (_NET_WM_NAME) beginning with title, once it
 // has painted; the frame and the client. Nothing, with the failure reported, by the deadline.

@@ -5,7 +5,7 @@
 // the worked examples must also give their written figures.
 #include <gtest/gtest.h>
 
-#include <iomanip>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -14,6 +14,7 @@
 #include "tests/desktop/openbox_screen.h"
 #include "tests/desktop/scenario_model.h"
 #include "tests/desktop/scenario_player.h"
+#include "window/control_table.h"
 
 namespace {
 
@@ -33,18 +34,30 @@ std::vector<std::string_view> boxesRead(const Scenario& scenario) {
 
 enum class Build { Qt, Windows };
 
+// Where a build is played: the Qt program at its own scale, or the Windows program under Wine at
+// a DPI, which scales its places; the screen large enough for the window.
+struct Setting {
+    Build build;
+    int dpi = 96;
+    int screenWidth = 1024, screenHeight = 768;
+};
+
 // Plays the scenario on a fresh start of the build, closes it with the close box, and returns
 // the texts read.
-std::vector<std::string> playOn(Build build, const Scenario& scenario) {
-    const OpenboxScreen screen("feecalc-scenario");
+std::vector<std::string> playOn(const Setting& setting, const Scenario& scenario) {
+    const OpenboxScreen screen("feecalc-scenario", setting.screenWidth, setting.screenHeight);
     mapTypedCharacters(screen.x(), kScenarios);
-    ShownProgram shown = build == Build::Qt ? startQtProgram(screen, programUnderTest(FEECALC_PROGRAM))
-                                            : startWindowsProgram(screen, windowsProgram());
+    ShownProgram shown = setting.build == Build::Qt
+                             ? startQtProgram(screen, programUnderTest(FEECALC_PROGRAM))
+                             : startWindowsProgram(screen, windowsProgram(), setting.dpi);
     if (!shown.process)
         return {};
+    const double scale = setting.dpi / 96.0;
+    const Geometry client = screen.x().geometry(shown.client);
+    EXPECT_EQ(client.width, std::lround(feecalc::ui::kClientWidth * scale)) << "the window's width at " << setting.dpi << " DPI";
     std::vector<std::string> reads;
     {
-        const Desk desk(screen.screen(), screen.x(), shown.client);
+        const Desk desk(screen.screen(), screen.x(), shown.client, scale);
         feecalc::scenarios::ScenarioPlayer player(desk, screen.scratch().root());
         reads = player.play(scenario);
     }
@@ -60,7 +73,7 @@ class Scenarios : public testing::TestWithParam<Scenario> {};
 TEST_P(Scenarios, QtProgramShowsTheLibrarysTexts) {
     const Scenario& scenario = GetParam();
     const auto expected = feecalc::scenarios::expectedReads(scenario);
-    const auto shown = playOn(Build::Qt, scenario);
+    const auto shown = playOn({Build::Qt}, scenario);
     EXPECT_EQ(shown, expected);
 }
 
@@ -69,8 +82,8 @@ TEST_P(Scenarios, WindowsProgramShowsTheSameTextsAsTheQtOne) {
         GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
     const Scenario& scenario = GetParam();
     const auto expected = feecalc::scenarios::expectedReads(scenario);
-    const auto qt = playOn(Build::Qt, scenario);
-    const auto windows = playOn(Build::Windows, scenario);
+    const auto qt = playOn({Build::Qt}, scenario);
+    const auto windows = playOn({Build::Windows}, scenario);
     EXPECT_EQ(qt, expected);
     EXPECT_EQ(windows, expected);
     EXPECT_EQ(windows, qt);
@@ -105,6 +118,22 @@ TEST(ScenarioTable, WorkedExamplesGiveTheirWrittenFigures) {
             EXPECT_EQ(boxes[i], scenario.reference[i].box);
             EXPECT_EQ(expected[i], scenario.reference[i].text) << boxes[i];
         }
+    }
+}
+
+// At 144 DPI (the Wine prefix's LogPixels) the Windows program scales every place and size by 1.5:
+// the worked examples, played at the scaled places, give their figures.
+TEST(WindowsProgramAt144Dpi, WorkedExamplesGiveTheirFigures) {
+    if (windowsProgram().empty())
+        GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
+    for (const Scenario& scenario : kScenarios) {
+        if (scenario.reference.empty())
+            continue;
+        SCOPED_TRACE(std::string(scenario.name));
+        std::vector<std::string> figures;
+        for (const auto& figure : scenario.reference)
+            figures.emplace_back(figure.text);
+        EXPECT_EQ(playOn({Build::Windows, 144, 1280, 1024}, scenario), figures);
     }
 }
 

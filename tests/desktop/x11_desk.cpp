@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -162,10 +163,11 @@ void expectEndedWithZero(const Exit& exit) {
     EXPECT_EQ(exit.code, 0) << exit.standardError;
 }
 
-Point controlCentre(std::string_view name) {
+Point controlCentre(std::string_view name, double scale) {
     for (const feecalc::ui::ControlRow& row : feecalc::ui::kControlTable)
         if (row.name == name)
-            return {row.left + row.width / 2, row.top + row.height / 2};
+            return {static_cast<int>(std::lround((row.left + row.width / 2.0) * scale)),
+                    static_cast<int>(std::lround((row.top + row.height / 2.0) * scale))};
     ADD_FAILURE() << "no control " << name;
     return {0, 0};
 }
@@ -258,8 +260,8 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
     ASSERT_TRUE(exit.exited && exit.code == 0) << "xdotool failed: " << exit.standardError;
 }
 
-Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window)
-    : display_(screen.display()), x_(x), window_(window), place_(topLeft(x.geometry(window))) {}
+Desk::Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window, double scale)
+    : display_(screen.display()), x_(x), window_(window), place_(topLeft(x.geometry(window))), scale_(scale) {}
 
 void Desk::xdotool(const std::vector<std::string>& arguments) const { x11::xdotool(display_, arguments); }
 

@@ -99,8 +99,9 @@ struct Point {
 
 inline Point topLeft(const Geometry& g) { return {g.x, g.y}; }
 
-// The centre of a control of the control table, named as there, in its window's coordinates.
-Point controlCentre(std::string_view name);
+// The centre of a control of the control table, named as there, in its window's coordinates; with
+// a scale, where a window drawn for a higher DPI has put it (its place and size times the scale).
+Point controlCentre(std::string_view name, double scale = 1);
 
 // Polls the condition every 2 ms until it holds or the deadline passes; returns whether it held.
 bool waitUntil(const std::function<bool()>& condition, Clock::time_point deadline);
@@ -131,7 +132,8 @@ void xdotool(const std::string& display, const std::vector<std::string>& argumen
 // Before a box is read, the program has handled all the input before (a paste among it).
 class Desk {
 public:
-    Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window);
+    // scale: the window's DPI over 96, for a window that scales its controls' places by it.
+    Desk(const VirtualScreen& screen, Connection& x, xcb_window_t window, double scale = 1);
 
     void xdotool(const std::vector<std::string>& arguments) const;
     const std::string& display() const { return display_; }
@@ -140,7 +142,7 @@ public:
     // The window's top-left on the screen.
     Point place() const { return place_; }
     // The centre of a control on the screen.
-    Point centreOf(std::string_view name) const { return place_ + controlCentre(name); }
+    Point centreOf(std::string_view name) const { return place_ + controlCentre(name, scale_); }
     void click(std::string_view name) const;
     // Clicks into the box and types the text.
     void type(std::string_view name, const std::string& text) const;
@@ -152,6 +154,7 @@ private:
     Connection& x_;
     xcb_window_t window_;
     Point place_;
+    double scale_;
 };
 
 }  // namespace feecalc::x11
