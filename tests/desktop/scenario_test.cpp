@@ -103,9 +103,9 @@ TEST_P(Scenarios, WindowsProgramShowsTheSameTextsAsTheQtOne) {
 INSTANTIATE_TEST_SUITE_P(Table, Scenarios, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-// The library, through the steps, against the worked examples' written figures: each Read step
-// reads the box the reference names, and gets its text.
-TEST(ScenarioTable, WorkedExamplesGiveTheirWrittenFigures) {
+// The library, through the steps, against the written figures of the rows that carry them: each
+// Read step reads the box the reference names, and gets its text.
+TEST(ScenarioTable, RowsWithWrittenFiguresGiveThem) {
     for (const Scenario& scenario : kScenarios) {
         if (scenario.reference.empty())
             continue;
@@ -122,18 +122,16 @@ TEST(ScenarioTable, WorkedExamplesGiveTheirWrittenFigures) {
 }
 
 // At 144 DPI (the Wine prefix's LogPixels) the Windows program scales every place and size by 1.5:
-// the worked examples, played at the scaled places, give their figures.
-TEST(WindowsProgramAt144Dpi, WorkedExamplesGiveTheirFigures) {
+// the rows with written figures (the worked examples among them), played at the scaled places,
+// show the library's texts.
+TEST(WindowsProgramAt144Dpi, RowsWithWrittenFiguresShowTheLibrarysTexts) {
     if (windowsProgram().empty())
         GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
     for (const Scenario& scenario : kScenarios) {
         if (scenario.reference.empty())
             continue;
         SCOPED_TRACE(std::string(scenario.name));
-        std::vector<std::string> figures;
-        for (const auto& figure : scenario.reference)
-            figures.emplace_back(figure.text);
-        EXPECT_EQ(playOn({Build::Windows, 144, 1280, 1024}, scenario), figures);
+        EXPECT_EQ(playOn({Build::Windows, 144, 1280, 1024}, scenario), feecalc::scenarios::expectedReads(scenario));
     }
 }
 

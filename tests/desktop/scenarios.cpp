@@ -92,11 +92,13 @@ constexpr Step kWholeNumberBoxRewrites[] = {
     {Paste, "编辑框1", "99999999999.5"}, {Click, "编辑框9"}, {Read, "编辑框1"},
 };
 
-// A product past the largest double: 编辑框8 shows the infinity's text, read back as 1 in the total.
+// A product past the largest double: 编辑框8 shows the infinity's text, which the total reads
+// back as 1 (the reading stops at "#"), the other fee boxes being empty or 0.
 constexpr Step kOverflow[] = {
     {ClickAndType, "编辑框17", "1e308"}, {Click, "按钮1"},
     {Read, "编辑框8"}, {Read, "编辑框2"}, {Read, "编辑框14"},
 };
+constexpr Figure kOverflowFigures[] = {{"编辑框8", "1.#INF"}, {"编辑框2", "0"}, {"编辑框14", "1"}};
 
 // The single-precision rates lie just below 0.015, 0.02 and 0.0565: fees that end in a half at
 // the decimal rate round down.
@@ -159,7 +161,7 @@ constexpr Scenario kTable[] = {
     {"RightPressClearsTheLoan", kRightPressClearsTheLoan, {}},
     {"WholeNumberBoxTyped", kWholeNumberBoxTyped, {}},
     {"WholeNumberBoxRewrites", kWholeNumberBoxRewrites, {}},
-    {"Overflow", kOverflow, {}},
+    {"Overflow", kOverflow, kOverflowFigures},
     {"SingleRatesBelowTheHalf", kSingleRatesBelowTheHalf, {}},
     {"BusinessTaxJustBelowAHalf", kBusinessTaxJustBelowAHalf, {}},
     {"DoubleRatesRoundHalvesUp", kDoubleRatesRoundHalvesUp, {}},

@@ -2,8 +2,8 @@
 // each row a session from a freshly opened window, a list of steps (boxes filled by typing or by
 // pasting, options clicked or right-pressed, the button pressed, boxes read back). A driver plays
 // the steps on a program and gives the texts it read; scenario_model.h works out from the library
-// what they must be. The worked examples also carry their figures written out, the fixed reference
-// the library itself is held to.
+// what they must be. The worked examples and the overflow also carry their figures written out,
+// the fixed reference the library itself is held to.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ struct Step {
     int presses = 0;             // of Tab or Shift+Tab
 };
 
-// A figure of a worked example, as the reference gives it.
+// A figure of a row with a written reference.
 struct Figure {
     std::string_view box;
     std::string_view text;
