@@ -171,8 +171,19 @@ TEST_F(WineWindow, ALabelOrTheBackgroundDragsTheWindowAndOtherControlsDoNot) {
     const Point by{60, 40}, firstStep{10, 10};
     Connection& x = screen.x();
     const auto moveTo = [&](Point p) { desk->xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}); };
-    const auto clientAt = [&](Point p) {
-        return waitUntil([&] { return topLeft(x.geometry(shown.client)) == p; }, Clock::now() + 20s);
+    // Whether the window follows the mouse to point, at where. openbox moves it on the motion that
+    // comes after the move began, which Wine asks for only once it has seen the press: should the
+    // window not follow at once, the mouse is stirred, a pixel aside and back, until it does.
+    const auto follows = [&](Point point, Point where) {
+        const auto deadline = Clock::now() + 20s;
+        for (;;) {
+            if (waitUntil([&] { return topLeft(x.geometry(shown.client)) == where; }, Clock::now() + 1s))
+                return true;
+            if (Clock::now() >= deadline)
+                return false;
+            moveTo(point + Point{1, 0});
+            moveTo(point);
+        }
     };
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.where);
@@ -184,12 +195,12 @@ TEST_F(WineWindow, ALabelOrTheBackgroundDragsTheWindowAndOtherControlsDoNot) {
         // goes with it from where it started.
         moveTo(from + firstStep);
         if (drag.moves) {
-            EXPECT_TRUE(clientAt(start + firstStep)) << "the window did not follow the first step";
+            EXPECT_TRUE(follows(from + firstStep, start + firstStep)) << "the window did not follow the first step";
         }
         moveTo(from + by);
         const Point to = drag.moves ? start + by : start;
         if (drag.moves) {
-            EXPECT_TRUE(clientAt(to)) << "the window did not follow the drag";
+            EXPECT_TRUE(follows(from + by, to)) << "the window did not follow the drag";
         }
         desk->xdotool({"mouseup", "1"});
         // Wine sees the move end only when it looks at the button again: keys wait in the program's
