@@ -93,12 +93,12 @@ constexpr Step kWholeNumberBoxRewrites[] = {
 };
 
 // A product past the largest double: 编辑框8 shows the infinity's text, which the total reads
-// back as 1 (the reading stops at "#"), the other fee boxes being empty or 0.
+// back as the infinity it names, so the total is that infinity too, not a yuan.
 constexpr Step kOverflow[] = {
     {ClickAndType, "编辑框17", "1e308"}, {Click, "按钮1"},
     {Read, "编辑框8"}, {Read, "编辑框2"}, {Read, "编辑框14"},
 };
-constexpr Figure kOverflowFigures[] = {{"编辑框8", "1.#INF"}, {"编辑框2", "0"}, {"编辑框14", "1"}};
+constexpr Figure kOverflowFigures[] = {{"编辑框8", "1.#INF"}, {"编辑框2", "0"}, {"编辑框14", "1.#INF"}};
 
 // The single-precision rates lie just below 0.015, 0.02 and 0.0565: fees that end in a half at
 // the decimal rate round down.
