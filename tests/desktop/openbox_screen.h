@@ -62,7 +62,7 @@ struct ShownProgram {
 ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program);
 
 // Starts a Windows program under Wine and waits for its calculator window, as long as a start under
-// load takes (a minute), in the prefix made for dpi (LogPixels: 96 or 144, those the build makes
+// load takes (a minute), in the prefix made for dpi (LogPixels: 96, 144 or 192, those the build makes
 // prefixes for, tests/desktop/CMakeLists.txt); the prefix is made first where it is missing.
 ShownProgram startWindowsProgram(const OpenboxScreen& screen, const std::string& program, int dpi = 96);
 

@@ -121,18 +121,24 @@ TEST(ScenarioTable, RowsWithWrittenFiguresGiveThem) {
     }
 }
 
-// At 144 DPI (the Wine prefix's LogPixels) the Windows program scales every place and size by 1.5:
-// the rows with written figures (the worked examples among them), played at the scaled places,
-// show the library's texts.
-TEST(WindowsProgramAt144Dpi, RowsWithWrittenFiguresShowTheLibrarysTexts) {
+// At 144 and 192 DPI (the Wine prefix's LogPixels) the Windows program scales every place and
+// size by 1.5 and 2: the rows with written figures (the worked examples among them), played at the
+// scaled places on a screen the scaled window fits, show the library's texts.
+class WindowsProgramAtHighDpi : public testing::TestWithParam<Setting> {};
+
+TEST_P(WindowsProgramAtHighDpi, RowsWithWrittenFiguresShowTheLibrarysTexts) {
     if (windowsProgram().empty())
         GTEST_SKIP() << "no Windows program given: set FEECALC_WINDOWS_PROGRAM to feecalc.exe (x86_64)";
     for (const Scenario& scenario : kScenarios) {
         if (scenario.reference.empty())
             continue;
         SCOPED_TRACE(std::string(scenario.name));
-        EXPECT_EQ(playOn({Build::Windows, 144, 1280, 1024}, scenario), feecalc::scenarios::expectedReads(scenario));
+        EXPECT_EQ(playOn(GetParam(), scenario), feecalc::scenarios::expectedReads(scenario));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowsProgramAtHighDpi,
+                         testing::Values(Setting{Build::Windows, 144, 1280, 1024}, Setting{Build::Windows, 192, 1600, 1200}),
+                         [](const testing::TestParamInfo<Setting>& info) { return std::to_string(info.param.dpi); });
 
 }  // namespace
