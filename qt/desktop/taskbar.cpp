@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +25,9 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t kWithdrawn = 0, kNormal = 1, kIconic = 3;
 constexpr std::size_t kHintsFlags = 0, kHintsInitialState = 2, kHintsLength = 9;
 constexpr std::uint32_t kStateHint = 1u << 1;
+// WM_NORMAL_HINTS' flag for a window gravity, and the field that holds it.
+constexpr std::size_t kSizeHintsGravity = 17;
+constexpr std::uint32_t kGravityHint = 1u << 9;
 // _NET_WM_STATE's client-message actions.
 constexpr std::uint32_t kRemove = 0, kAdd = 1;
 // How long a window manager may take to let go of the withdrawn window before the window stays
@@ -49,7 +53,8 @@ public:
           skipTaskbar_(internAtom(x11_.connection, "_NET_WM_STATE_SKIP_TASKBAR")),
           hidden_(internAtom(x11_.connection, "_NET_WM_STATE_HIDDEN")),
           supportingWmCheck_(internAtom(x11_.connection, "_NET_SUPPORTING_WM_CHECK")),
-          clientList_(internAtom(x11_.connection, "_NET_CLIENT_LIST")) {
+          clientList_(internAtom(x11_.connection, "_NET_CLIENT_LIST")),
+          frameExtents_(internAtom(x11_.connection, "_NET_FRAME_EXTENTS")) {
         letGo_.setSingleShot(true);
         letGo_.setInterval(kLetGoWait);
         QObject::connect(&letGo_, &QTimer::timeout, this, [this] { stayIconicWithWindowManager(); });
@@ -157,13 +162,12 @@ private:
     // and before putting it back on the root, would take the window down with its frame. The
     // server grab keeps a window the frame still maps from showing on the root in between.
     void withdraw() {
-        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-            x11_.connection, xcb_translate_coordinates(x11_.connection, x11_.window, x11_.root, 0, 0), nullptr);
+        const QPoint place = placeOnRoot();
         xcb_grab_server(x11_.connection);
         xcb_unmap_window(x11_.connection, x11_.window);
-        xcb_reparent_window(x11_.connection, x11_.window, x11_.root, place ? place->dst_x : 0, place ? place->dst_y : 0);
+        xcb_reparent_window(x11_.connection, x11_.window, x11_.root, static_cast<std::int16_t>(place.x()),
+                            static_cast<std::int16_t>(place.y()));
         xcb_ungrab_server(x11_.connection);
-        std::free(place);
         xcb_unmap_notify_event_t unmap{};
         unmap.response_type = XCB_UNMAP_NOTIFY;
         unmap.event = x11_.root;
@@ -171,6 +175,36 @@ private:
         sendToWindowManager(x11_, unmap);
         phase_ = Phase::Withdrawing;
         letGo_.start();
+    }
+
+    // Where the window goes on the root as it leaves its frame: the place from which the window
+    // manager that maps it again puts it back where it is now. A window manager places a new
+    // window's frame by the window's gravity (ICCCM 4.1.2.3): with Static the window's own inside
+    // stays where it is; with the others (Qt's North-West) the frame's reference point takes the
+    // place the window's inside had, so that place is where the frame's is now, by the extents
+    // the window manager gives in _NET_FRAME_EXTENTS. Put at its inside's place, the window would
+    // come back lower by the title bar on each restore (KWin).
+    QPoint placeOnRoot() const {
+        xcb_translate_coordinates_reply_t* inside = xcb_translate_coordinates_reply(
+            x11_.connection, xcb_translate_coordinates(x11_.connection, x11_.window, x11_.root, 0, 0), nullptr);
+        QPoint place = inside ? QPoint(inside->dst_x, inside->dst_y) : QPoint();
+        std::free(inside);
+        const auto hints = readWords(x11_.connection, x11_.window, XCB_ATOM_WM_NORMAL_HINTS);
+        const std::uint32_t gravity = hints.size() > kSizeHintsGravity && (hints[0] & kGravityHint)
+                                          ? hints[kSizeHintsGravity]
+                                          : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
+        const auto extents = readWords(x11_.connection, x11_.window, frameExtents_);  // left, right, top, bottom
+        if (gravity == XCB_GRAVITY_STATIC || gravity < XCB_GRAVITY_NORTH_WEST || gravity > XCB_GRAVITY_SOUTH_EAST ||
+            extents.size() != 4)
+            return place;
+        // The nine gravities run North-West to South-East in rows of three: the reference point
+        // lies none, half or all of the frame's added width (height) to the right of (below) its
+        // corner.
+        const int column = static_cast<int>(gravity - XCB_GRAVITY_NORTH_WEST) % 3;
+        const int row = static_cast<int>(gravity - XCB_GRAVITY_NORTH_WEST) / 3;
+        const int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
+        const int top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+        return place - QPoint(left, top) + QPoint(column * (left + right) / 2, row * (top + bottom) / 2);
     }
 
     // The window manager has let go of the withdrawn window when it deletes WM_STATE or sets it
@@ -266,6 +300,7 @@ private:
     xcb_atom_t hidden_;
     xcb_atom_t supportingWmCheck_;
     xcb_atom_t clientList_;
+    xcb_atom_t frameExtents_;
     xcb_window_t windowManagerCheck_ = XCB_WINDOW_NONE;
     QTimer letGo_;
     Phase phase_ = Phase::Shown;

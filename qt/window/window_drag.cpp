@@ -1,7 +1,10 @@
 #include "qt/window/window_drag.h"
 
+#include <functional>
 #include <span>
+#include <utility>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +17,16 @@
 namespace feecalc::ui {
 
 namespace {
+
+// Hands the events it watches to a function, which tells whether they are taken.
+class KeyFilter : public QObject {
+public:
+    explicit KeyFilter(std::function<bool(const QEvent&)> take) : take_(std::move(take)) {}
+    bool eventFilter(QObject*, QEvent* event) override { return take_(*event); }
+
+private:
+    std::function<bool(const QEvent&)> take_;
+};
 
 class WindowDrag : public QObject {
 public:
@@ -43,6 +56,7 @@ public:
             // Where the window's inside is, from the press itself as the server reports it; some
             // window managers (IceWM) tell Qt a place a few pixels off.
             startPlace_ = (press.globalPosition() - press.position()).toPoint() - widget->mapTo(&window_, QPoint());
+            startSystemMove();
             return true;
         }
         case QEvent::MouseMove: {
@@ -79,16 +93,6 @@ public:
                 return false;
             end();
             return true;
-        case QEvent::KeyPress:
-            // The keyboard is the moving window's alone while it moves, as under a window
-            // manager's own move: Esc puts the window back, and no key reaches a control.
-            if (widget != pressed_ || phase_ != Phase::OwnMove)
-                return false;
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                placeAt(startPlace_);
-                end();
-            }
-            return true;
         case QEvent::WindowDeactivate:
         case QEvent::Hide:
             if (widget == &window_)
@@ -107,19 +111,29 @@ private:
         OwnMove,     // the window follows the mouse itself
     };
 
+    // Where only the platform may move a window, as on Wayland, it is asked at the press: some
+    // compositors (KWin) start the move where the pointer is when asked, others (mutter, weston)
+    // where the press was, so only a request at the press moves the window by the whole drag on
+    // each. The compositor then holds the pointer and ends the move with the release itself; a
+    // click that slips moves the window by the slip there, as the compositor alone sees the pointer.
     // On X11 the window follows the mouse itself, under every window manager alike: a move handed
     // to some window managers goes on after the release when the release reaches them first, and
-    // not all of them end it when asked. Where only the platform may move a window, as on Wayland,
-    // it moves it from where the mouse is now, and ends the move with the release itself.
-    void start() {
+    // not all of them end it when asked.
+    void startSystemMove() {
         QWindow* handle = window_.windowHandle();
-        if (QGuiApplication::platformName() != QLatin1String("xcb") && handle && handle->startSystemMove()) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") && handle && handle->startSystemMove())
             phase_ = Phase::SystemMove;
-            return;
-        }
+    }
+
+    // The window holds the pointer (the X server's implicit grab would end if the pointer left it
+    // between two moves), but not the keyboard: an X keyboard grab ends with a FocusOut that some
+    // window managers (KWin on Xwayland) take as the window losing the focus, leaving it inactive
+    // after the drag. The keys are taken from the whole program instead, which has the keyboard as
+    // the active window.
+    void start() {
         phase_ = Phase::OwnMove;
         pressed_->grabMouse();
-        pressed_->grabKeyboard();
+        qApp->installEventFilter(&keys_);
     }
 
     // Places the window's inside, not its frame, at place on the screen.
@@ -128,9 +142,19 @@ private:
             handle->setPosition(place);
     }
 
+    // The keyboard is the moving window's alone while it moves, as under a window manager's own
+    // move: Esc puts the window back, and no key reaches a control.
+    bool keyDuringOwnMove(const QEvent& event) {
+        if (event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
+            placeAt(startPlace_);
+            end();
+        }
+        return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+    }
+
     void end() {
         if (phase_ == Phase::OwnMove) {
-            pressed_->releaseKeyboard();
+            qApp->removeEventFilter(&keys_);
             pressed_->releaseMouse();
         }
         phase_ = Phase::Idle;
@@ -142,6 +166,7 @@ private:
     QWidget* pressed_ = nullptr;  // the window or label pressed, until the drag ends
     QPoint pressPoint_;
     QPoint startPlace_;  // of the window's inside on the screen, at the press
+    KeyFilter keys_{[this](const QEvent& event) { return keyDuringOwnMove(event); }};
 };
 
 }  // namespace
