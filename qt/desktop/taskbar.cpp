@@ -40,7 +40,8 @@ constexpr auto kLetGoWait = 2s;
 // Panels such as tint2 list a window that leaves SKIP_TASKBAR only while it is viewable, or when
 // the list of clients changes; an iconic window is not viewable. So the window is withdrawn as it
 // becomes iconic and mapped again iconic without the state, which every panel takes as a new
-// client, found minimised. A window that no window manager holds, because the one that held it
+// client, found minimised; ukwm, which ignores ICCCM's initial state, keeps it minimised only
+// for _NET_WM_STATE_HIDDEN. A window that no window manager holds, because the one that held it
 // ended, is mapped again as shown.
 class TaskbarState : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -173,6 +174,7 @@ private:
         unmap.event = x11_.root;
         unmap.window = x11_.window;
         sendToWindowManager(x11_, unmap);
+        withdrawnPlace_ = place;
         phase_ = Phase::Withdrawing;
         letGo_.start();
     }
@@ -217,10 +219,17 @@ private:
         }
     }
 
+    // The window goes back where it was put as it left its frame: some window managers (ukwm)
+    // move a window they let go of to their frame's corner whatever its gravity, and a window
+    // last placed with Static gravity, as one the program dragged, would come back higher by the
+    // title bar.
     void mapIconicOnTaskbar() {
         letGo_.stop();
         writeStates(false);
         setInitialState(kIconic);
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(withdrawnPlace_.x()),
+                                       static_cast<std::uint32_t>(withdrawnPlace_.y())};
+        xcb_configure_window(x11_.connection, x11_.window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
         xcb_map_window(x11_.connection, x11_.window);
         phase_ = Phase::Listed;
         iconicSeen_ = false;
@@ -272,13 +281,15 @@ private:
         phase_ = Phase::Shown;
     }
 
-    // _NET_WM_STATE as it is, not hidden, and skipping the taskbar or not.
-    void writeStates(bool skip) {
+    // _NET_WM_STATE as it is, for a window to be shown off the taskbar, or to be mapped minimised
+    // on it: hidden as well as iconic in WM_HINTS, since mutter's kin (ukwm) ignore ICCCM's initial
+    // state and minimise a new window only for the _NET_WM_STATE_HIDDEN that one window manager
+    // leaves for the next; the others take both as the one request.
+    void writeStates(bool shown) {
         std::vector<std::uint32_t> states = readWords(x11_.connection, x11_.window, netWmState_);
         std::erase(states, skipTaskbar_);
         std::erase(states, hidden_);
-        if (skip)
-            states.push_back(skipTaskbar_);
+        states.push_back(shown ? skipTaskbar_ : hidden_);
         xcb_change_property(x11_.connection, XCB_PROP_MODE_REPLACE, x11_.window, netWmState_, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(states.size()), states.data());
     }
@@ -302,6 +313,7 @@ private:
     xcb_atom_t clientList_;
     xcb_atom_t frameExtents_;
     xcb_window_t windowManagerCheck_ = XCB_WINDOW_NONE;
+    QPoint withdrawnPlace_;  // on the root, where the last withdrawal put the window
     QTimer letGo_;
     Phase phase_ = Phase::Shown;
     bool iconicSeen_ = false;

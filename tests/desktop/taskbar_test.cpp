@@ -1,5 +1,5 @@
-// The real calculator under each window manager Debian ships that a clerk may run it on, on a
-// virtual X server: the keyboard focus at start, minimising and restoring as a panel or window list
+// The real calculator under each window manager Debian ships that a clerk may run it on, and under
+// UKUI's, with the panel that lists its windows, on a virtual X server: the keyboard focus at start, minimising and restoring as a panel or window list
 // does, a window manager that ends while the window is being minimised, clicks and drags on the
 // window's background, and maximising the fixed window. What a panel or a
 // window list shows is what EWMH gives it: the windows of _NET_CLIENT_LIST without
@@ -35,7 +35,8 @@ constexpr std::uint32_t kFromPager = 2;
 // A window manager as Debian installs it, started with its own defaults where they allow a test;
 // what it needs in the home is written there first. Whether it answers
 // _NET_REQUEST_FRAME_EXTENTS, which tells when it has caught up; whether it ends without a session
-// bus, and so runs in a bus session of its own; what it is told through its environment.
+// bus, and so runs in a bus session of its own; what it is told through its environment; the
+// WM_CLASS of a panel started with it, which is waited for before the program starts.
 struct WindowManagerKind {
     const char* name;
     const char* program;
@@ -43,6 +44,7 @@ struct WindowManagerKind {
     bool answersFrameExtents;
     bool needsBus = false;
     std::vector<std::string> environment = {};
+    const char* panel = nullptr;
 };
 
 // Debian's own rc.xml, from /etc/xdg, as the home holds none.
@@ -75,8 +77,18 @@ std::vector<std::string> marcoArguments(const fs::path&) { return {"--no-composi
 std::vector<std::string> kwinArguments(const fs::path&) { return {}; }
 #endif
 
-// The desktops' own window managers (marco, kwin_x11) are rows only where the configuration found
-// them: CI runs the four above, which the tests require.
+#ifdef FEECALC_UKWM
+// UKUI's desktop as far as windows go, in one bus session: its window manager (ukwm, a compositing
+// manager of mutter's kin, told the session is X11's), its settings daemon and its panel. The
+// session lasts as long as ukwm, as the row's window manager must.
+std::vector<std::string> ukuiArguments(const fs::path&) {
+    return {"-c", R"("$1" --sm-disable & wm=$!; "$2" & "$3" & wait "$wm")", "ukui-session", FEECALC_UKWM,
+            FEECALC_UKUI_SETTINGS_DAEMON, FEECALC_UKUI_PANEL};
+}
+#endif
+
+// The desktops' own window managers (marco, kwin_x11, UKUI's ukwm) are rows only where the
+// configuration found them: CI runs the four above, which the tests require.
 const WindowManagerKind kWindowManagers[] = {
     {"openbox", FEECALC_OPENBOX, openboxArguments, true},
     {"fluxbox", FEECALC_FLUXBOX, fluxboxArguments, false},
@@ -87,6 +99,9 @@ const WindowManagerKind kWindowManagers[] = {
 #endif
 #ifdef FEECALC_KWIN_X11
     {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, false, true, {"KWIN_COMPOSE=N"}},
+#endif
+#ifdef FEECALC_UKWM
+    {"ukwm", "/bin/sh", ukuiArguments, true, true, {"XDG_SESSION_TYPE=x11"}, "ukui-panel"},
 #endif
 };
 
@@ -116,23 +131,63 @@ xcb_window_t shownWindowOf(const Connection& x, pid_t pid) {
     return shown;
 }
 
+// One row of pixels of a window, as 0xRRGGBB; of the root, what the screen shows there.
+std::vector<std::uint32_t> pixelRow(const Connection& x, xcb_window_t window, int left, int top, int width) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x.get(),
+        xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(left),
+                      static_cast<std::int16_t>(top), static_cast<std::uint16_t>(width), 1, ~0u),
+        nullptr);
+    std::vector<std::uint32_t> row;
+    if (image && xcb_get_image_data_length(image) >= width * 4) {  // 24-bit depth comes as 32 bits a pixel
+        row.resize(static_cast<std::size_t>(width));
+        std::memcpy(row.data(), xcb_get_image_data(image), row.size() * 4);
+        for (std::uint32_t& value : row)
+            value &= 0xffffff;
+    }
+    std::free(image);
+    return row;
+}
+
+// Whether the screen shows the window where it is. Viewable is not enough: a compositing window
+// manager (ukwm) keeps a minimised window mapped, below a window of its own, and paints nothing of
+// it. So every 16th row of what the window painted must be what the screen shows there, as far as
+// the window lies on the screen.
+bool onScreen(const Connection& x, xcb_window_t window) {
+    if (!viewable(x, window))
+        return false;
+    const Geometry place = x.geometry(window), screen = x.geometry(x.root());
+    const int left = std::max(0, -place.x), right = std::min(place.width, screen.width - place.x);
+    const int bottom = std::min(place.height, screen.height - place.y);
+    if (left >= right || std::max(0, -place.y) >= bottom)
+        return false;
+    for (int top = std::max(0, -place.y); top < bottom && left < right; top += 16) {
+        const auto painted = pixelRow(x, window, left, top, right - left);
+        if (painted.empty() || painted != pixelRow(x, x.root(), place.x + left, place.y + top, right - left))
+            return false;
+    }
+    return true;
+}
+
 // What a desktop sees of the window.
 struct Seen {
     std::uint32_t wmState = 0;
     bool skipsTaskbar = false;
     bool viewable = false;
+    bool onScreen = false;
     // In _NET_CLIENT_LIST and in a frame: the root keeps the list of a window manager that ended
     // until the next one writes its own, and all these window managers frame what they hold.
     bool managed = false;
 
     // On screen, and no panel lists it.
-    bool shown() const { return wmState == kNormalState && skipsTaskbar && viewable && managed; }
+    bool shown() const { return wmState == kNormalState && skipsTaskbar && onScreen && managed; }
     // Minimised, and every panel lists it.
-    bool listed() const { return wmState == kIconicState && !skipsTaskbar && !viewable && managed; }
+    bool listed() const { return wmState == kIconicState && !skipsTaskbar && !onScreen && managed; }
 
     friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
         return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
                    << (s.viewable ? ", viewable" : ", not viewable")
+                   << (s.onScreen ? ", on the screen" : ", not on the screen")
                    << (s.managed ? ", held by the window manager" : ", not held by the window manager");
     }
 };
@@ -150,7 +205,7 @@ Seen seen(const Connection& x, xcb_window_t client) {
     const auto clients = words(x.property(x.root(), "_NET_CLIENT_LIST"));
     const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
     return {state.empty() ? 0 : state[0], std::find(states.begin(), states.end(), skip) != states.end(),
-            viewable(x, client), std::find(clients.begin(), clients.end(), client) != clients.end() && framed(x, client)};
+            viewable(x, client), onScreen(x, client), std::find(clients.begin(), clients.end(), client) != clients.end() && framed(x, client)};
 }
 
 class Taskbar : public ::testing::TestWithParam<WindowManagerKind> {
@@ -169,6 +224,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return windowManagerCheck(x).has_value(); }, Clock::now() + 20s))
             << kind.name << " did not take the screen: " << windowManager->wait(0ms).standardError;
         ASSERT_TRUE(waitUntilManaging(x, Clock::now() + 20s)) << kind.name << " managed no window";
+        if (kind.panel) {
+            ASSERT_TRUE(waitUntil([&] { return managesClientOfClass(kind.panel); }, Clock::now() + 30s))
+                << kind.panel << " did not start: " << windowManager->wait(0ms).standardError;
+        }
+    }
+
+    // Whether the window manager holds a window of that WM_CLASS instance name (the first of the
+    // two strings, each ending in a zero byte).
+    bool managesClientOfClass(const char* name) const {
+        for (const xcb_window_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
+            const auto found = x.property(window, "WM_CLASS");
+            if (std::string(found.begin(), std::find(found.begin(), found.end(), 0)) == name)
+                return true;
+        }
+        return false;
     }
 
     // Has the X server end the window manager's connection, as when it dies, and gives its
@@ -220,6 +290,21 @@ protected:
         const bool result = focus && focus->focus == client;
         std::free(focus);
         return result;
+    }
+
+    // Drags the window by its press point (on the screen) by travel, in four steps each of which
+    // the window follows before the next, as a hand that drags waits for it, then releases it.
+    void drag(const Desk& desk, Point press, Point travel) {
+        const Point start = topLeft(x.geometry(client));
+        desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            const Point part{travel.x * step / 4, travel.y * step / 4};
+            desk.xdotool({"mousemove", std::to_string(press.x + part.x), std::to_string(press.y + part.y)});
+            EXPECT_TRUE(waitUntil([&] { return topLeft(x.geometry(client)) == start + part; }, Clock::now() + 10s))
+                << "step " << step << ": the window is at " << topLeft(x.geometry(client)) << ", not "
+                << start + part;
+        }
+        desk.xdotool({"mouseup", "1"});
     }
 
     void minimise() { x.askWindowManager(client, "WM_CHANGE_STATE", {kIconicState, 0, 0, 0, 0}); }
@@ -278,12 +363,19 @@ TEST_P(Taskbar, TheWindowHasTheKeyboardAtStartAndEscEndsIt) {
     expectEndedWithZero(exit);
 }
 
-// Minimised, the window is listed; restored, it leaves the list, each time; and each minimise is
-// one withdrawal, however the window manager reports the window it takes back.
+// Minimised, the window is listed; restored, it leaves the list, where it was, each time, also
+// once it has been dragged (Qt then gives its place with Static gravity); and each minimise is one
+// withdrawal, however the window manager reports the window it takes back.
 TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE("minimise number " + std::to_string(time));
+        if (time == 2) {
+            const Desk desk(screen, x, client);
+            drag(desk, desk.centreOf("标签11"), {48, 36});
+            ASSERT_TRUE(waitUntilPointerIsFree(x, Clock::now() + 10s)) << "the pointer is held after the drag";
+        }
+        const Geometry before = x.geometry(client);
         minimise();
         ASSERT_TRUE(waitToSee(&Seen::listed)) << seen(x, client);
         EXPECT_EQ(withdrawalsSinceLast(), 1);
@@ -292,6 +384,9 @@ TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
         ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
         EXPECT_EQ(withdrawalsSinceLast(), 0);
         EXPECT_TRUE(seen(x, client).shown()) << seen(x, client);
+        // openbox animates the restore: the frame travels from its icon's place to the window's.
+        EXPECT_TRUE(waitUntil([&] { return topLeft(x.geometry(client)) == topLeft(before); }, Clock::now() + 10s))
+            << "the window came back at " << topLeft(x.geometry(client)) << ", not " << topLeft(before);
     }
     closeAndExpectZero();
 }
@@ -390,15 +485,7 @@ TEST_P(Taskbar, AClickThatSlipsMovesNothingAndADragMovesTheWindowByTheDragAlone)
             }
 
     const Point press = start + controlCentre("标签11"), travel{48, 36};
-    desk.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
-    // The window follows each step, as a hand that drags waits for it, before the release.
-    for (int step = 1; step <= 4; ++step) {
-        const Point part{travel.x * step / 4, travel.y * step / 4};
-        desk.xdotool({"mousemove", std::to_string(press.x + part.x), std::to_string(press.y + part.y)});
-        EXPECT_TRUE(waitUntil([&] { return place() == start + part; }, Clock::now() + 10s))
-            << "step " << step << ": the window is at " << place() << ", not " << start + part;
-    }
-    desk.xdotool({"mouseup", "1"});
+    drag(desk, press, travel);
     const Point beyond = press + travel + Point{-30, 20};
     desk.xdotool({"mousemove", std::to_string(beyond.x), std::to_string(beyond.y)});
     ASSERT_NO_FATAL_FAILURE(catchUp());
