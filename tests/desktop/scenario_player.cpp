@@ -149,25 +149,30 @@ std::string ScenarioPlayer::readFocused(std::string_view box) {
     x11::Connection& x = desk_.connection();
     // The copy is told from whatever the clipboard held before by a marker of its own, not by a
     // new holder: Wine's holder says the same time for every copy, and takes the clipboard back
-    // from another client only as it gets round to it.
+    // from another client only as it gets round to it. On a busy machine Wine now and then makes
+    // no copy of the keys at all: a clerk presses Ctrl+C again, and so does the reader, with the
+    // same marker typed and taken out again, which leaves the box as it was however many arrive.
     const std::string marker = "-" + std::to_string(++reads_);
     std::vector<std::string> keys{"key", "End", "minus"};
     for (char digit : marker.substr(1))
         keys.emplace_back(1, digit);
     keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "End", "key", "--repeat", std::to_string(marker.size()), "BackSpace"});
-    desk_.xdotool(keys);
+    constexpr int kTries = 3;
     std::optional<std::string> copied;
-    const bool arrived = x11::waitUntil(
-        [&] {
-            copied = x.clipboardTextAfter({}, Clock::now() + 5s);
-            return copied && copied->ends_with(marker);
-        },
-        Clock::now() + 30s);
-    if (!arrived) {
-        ADD_FAILURE() << "the copy of " << box << " never came; the clipboard holds " << copied.value_or("(nothing)");
-        return "(nothing)";
+    for (int tries = 1; tries <= kTries; ++tries) {
+        desk_.xdotool(keys);
+        const bool arrived = x11::waitUntil(
+            [&] {
+                copied = x.clipboardTextAfter({}, Clock::now() + 5s);
+                return copied && copied->ends_with(marker);
+            },
+            Clock::now() + 15s);
+        if (arrived)
+            return copied->substr(0, copied->size() - marker.size());
     }
-    return copied->substr(0, copied->size() - marker.size());
+    ADD_FAILURE() << "the copy of " << box << " never came in " << kTries << " tries; the clipboard holds "
+                  << copied.value_or("(nothing)");
+    return "(nothing)";
 }
 
 }  // namespace feecalc::scenarios

@@ -42,6 +42,11 @@ struct Setting {
     int screenWidth = 1024, screenHeight = 768;
 };
 
+// Names a setting in the tests' names and messages: "Windows program at 144 DPI".
+void PrintTo(const Setting& setting, std::ostream* out) {
+    *out << (setting.build == Build::Qt ? "Qt program" : "Windows program") << " at " << setting.dpi << " DPI";
+}
+
 // Plays the scenario on a fresh start of the build, closes it with the close box, and returns
 // the texts read.
 std::vector<std::string> playOn(const Setting& setting, const Scenario& scenario) {
