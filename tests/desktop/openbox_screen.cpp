@@ -35,22 +35,6 @@ std::string fromEnvironment(const char* variable, const char* otherwise) {
     return value && *value ? value : otherwise;
 }
 
-// The first window in the subtree of window that matches.
-std::optional<xcb_window_t> windowIn(const Connection& x, xcb_window_t window,
-                                     const std::function<bool(xcb_window_t)>& matches) {
-    if (matches(window))
-        return window;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
-    if (!tree)
-        return std::nullopt;
-    std::optional<xcb_window_t> found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-        found = windowIn(x, children[i], matches);
-    std::free(tree);
-    return found;
-}
-
 std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

@@ -128,9 +128,9 @@ bool viewable(const Connection& x, xcb_window_t window) {
     return result;
 }
 
-std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
-    const auto owner = words(x.property(window, "_NET_WM_PID"));
-    if (owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid))
+std::optional<xcb_window_t> windowIn(const Connection& x, xcb_window_t window,
+                                     const std::function<bool(xcb_window_t)>& matches) {
+    if (matches(window))
         return window;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr);
     if (!tree)
@@ -138,9 +138,16 @@ std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t wi
     std::optional<xcb_window_t> found;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-        found = windowOfProcess(x, children[i], pid);
+        found = windowIn(x, children[i], matches);
     std::free(tree);
     return found;
+}
+
+std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid) {
+    return windowIn(x, window, [&x, pid](xcb_window_t w) {
+        const auto owner = words(x.property(w, "_NET_WM_PID"));
+        return owner.size() == 1 && owner[0] == static_cast<std::uint32_t>(pid);
+    });
 }
 
 std::string programUnderTest(const char* built) {

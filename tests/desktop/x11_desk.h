@@ -77,6 +77,10 @@ std::optional<xcb_window_t> paintedWindow(Connection& x);
 // Whether the window is mapped and all its ancestors are: what shows on screen.
 bool viewable(const Connection& x, xcb_window_t window);
 
+// The first window in the subtree of window, window itself first, that matches.
+std::optional<xcb_window_t> windowIn(const Connection& x, xcb_window_t window,
+                                     const std::function<bool(xcb_window_t)>& matches);
+
 // The window of process pid (_NET_WM_PID) in the subtree of window: a window manager reparents the
 // program's window into a frame of its own, and the frame is what is mapped on the root.
 std::optional<xcb_window_t> windowOfProcess(const Connection& x, xcb_window_t window, pid_t pid);
