@@ -2,8 +2,10 @@
 // fatal error, 255 with one line on stderr when no display can be opened, the display breaks the
 // connection, or memory runs out before the toolkit is up.
 #include <new>
+#include <optional>
 
 #include "qt/app/application.h"
+#include "qt/app/screen_fit.h"
 #include "qt/app/startup.h"
 #include "qt/desktop/display_check.h"
 #include "qt/desktop/runtime_folder.h"
@@ -13,7 +15,12 @@ int run(int argc, char** argv) {
     feecalc::ui::choosePlatform();
     feecalc::ui::watchStartUp();
     try {
-        feecalc::ui::Application app(argc, argv);
+        std::optional<feecalc::ui::Application> app(std::in_place, argc, argv);
+        // Qt reads its scale once, as the application object is built.
+        if (feecalc::ui::scaleDownToFitPrimaryScreen()) {
+            app.reset();
+            app.emplace(argc, argv);
+        }
         feecalc::ui::stopWatchingStartUp();
         return feecalc::ui::runCalculator();
     } catch (const std::bad_alloc&) {

@@ -24,6 +24,7 @@
 #include "qt/window/qt_text.h"
 #include "qt/window/window_drag.h"
 #include "qt/window/window_keys.h"
+#include "window/window_place.h"
 #include "window/window_title.h"
 
 namespace feecalc::ui {
@@ -71,9 +72,11 @@ QWidget* makeEditBox(QWidget* parent) {
 
 }  // namespace
 
-QPoint windowPlace(const QRect& screen) {
-    return {screen.x() + (screen.width() - kOuterWidth) / 2,
-            screen.y() + (screen.height() - kOuterHeight) / 2};
+QPoint windowPlace(const QRect& screen, const QRect& workArea) {
+    const int left = centredAlong(kOuterWidth, screen.left(), screen.right() + 1);
+    const int top = centredAlong(kOuterHeight, screen.top(), screen.bottom() + 1);
+    return {keptInside(left, kClientWidth + kFrameRoomWidth, workArea.left(), workArea.right() + 1),
+            keptInside(top, kClientHeight + kFrameRoomHeight, workArea.top(), workArea.bottom() + 1)};
 }
 
 MainWindow::MainWindow(const WindowDescription& description) {
@@ -84,7 +87,7 @@ MainWindow::MainWindow(const WindowDescription& description) {
     setFixedSize(kClientWidth, kClientHeight);
     paintOnButtonFace(*this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(windowPlace(screen->geometry()));
+        move(windowPlace(screen->geometry(), screen->availableGeometry()));
 
     // Qt stacks a later sibling above an earlier one, so the bottom row is made first.
     const std::span<const ControlRow> rows = description.controls;

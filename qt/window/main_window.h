@@ -19,25 +19,28 @@ class QLineEdit;
 
 namespace feecalc::ui {
 
-// The outer size the window's place is worked out for: the client area with a dialog frame.
+// The outer size the window is centred for: the client area with a dialog frame.
 inline constexpr int kOuterWidth = 551;
 inline constexpr int kOuterHeight = 537;
 
-// Returns where the window's outer top-left corner goes on a screen: centred for an outer size of
-// 551 x 537, each half truncated toward zero, whatever frame the window manager really draws.
-//   windowPlace({0, 0, 1024, 768})   -> (236, 115)
-//   windowPlace({0, 0, 640, 480})    -> (44, -28)
-//   windowPlace({1024, 0, 800, 600}) -> (1148, 31)   a second screen to the right
-QPoint windowPlace(const QRect& screen);
+// Returns where the window's outer top-left corner goes: centred on the screen for an outer size of
+// 551 x 537, each half truncated toward zero, whatever frame the window manager really draws; then
+// moved so that the window with its frame room lies inside the work area (the screen less the
+// panels) where it fits, or else to the work area's top or left, so that the title bar stays in reach.
+//   windowPlace({0, 0, 1024, 768}, {0, 0, 1024, 768})   -> (236, 115)
+//   windowPlace({0, 0, 640, 480}, {0, 0, 640, 450})     -> (44, 0)      too tall: the title bar stays
+//   windowPlace({0, 0, 1366, 768}, {0, 46, 1366, 722})  -> (407, 115)  below a panel at the top
+//   windowPlace({1024, 0, 800, 600}, {1024, 0, 800, 600}) -> (1148, 31) a second screen to the right
+QPoint windowPlace(const QRect& screen, const QRect& workArea);
 
 class MainWindow : public QWidget, public CalculatorWindow {
 public:
     // Builds the window description describes, which must pass descriptionProblem: every control
     // in its initial state (boxes empty, options unchecked, all visible and enabled), its handlers
     // bound and its accessible names given. The window is fixed at 544 x 512, placed by
-    // windowPlace on the primary screen and not yet shown. The deed-tax box (names::kDeedTax) takes
-    // whole numbers only, and the window's keys and dragging are in place. The window keeps nothing
-    // of description.
+    // windowPlace on the primary screen and its work area and not yet shown. The deed-tax box
+    // (names::kDeedTax) takes whole numbers only, and the window's keys and dragging are in place.
+    // The window keeps nothing of description.
     explicit MainWindow(const WindowDescription& description = kCalculatorWindow);
 
     // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the

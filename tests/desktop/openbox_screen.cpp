@@ -134,9 +134,11 @@ std::optional<ShownProgram> waitForWindowOfClass(Connection& x, std::string_view
         "of class " + std::string(instance), deadline);
 }
 
-ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program) {
-    return shownCalculator(screen, std::make_unique<Child>(program, programUnderTestEnvironment(
-                                                                        screen.scratch(), screen.screen().display())));
+ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program,
+                            const std::vector<std::string>& extraEnvironment) {
+    auto environment = programUnderTestEnvironment(screen.scratch(), screen.screen().display());
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    return shownCalculator(screen, std::make_unique<Child>(program, environment));
 }
 
 std::unique_ptr<Child> startUnderWine(const OpenboxScreen& screen, const std::string& program, int dpi) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
@@ -58,8 +59,10 @@ struct ShownProgram {
     xcb_window_t client = XCB_NONE;
 };
 
-// Starts the Qt program and waits for its window.
-ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program);
+// Starts the Qt program, with extraEnvironment ("NAME=value") added to the tests' own, and waits
+// for its window.
+ShownProgram startQtProgram(const OpenboxScreen& screen, const std::string& program,
+                            const std::vector<std::string>& extraEnvironment = {});
 
 // Starts a Windows program under Wine and waits for its calculator window, as long as a start under
 // load takes (a minute), in the prefix made for dpi (LogPixels: 96, 144 or 192, those the build makes

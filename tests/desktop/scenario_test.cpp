@@ -15,6 +15,7 @@
 #include "tests/desktop/scenario_model.h"
 #include "tests/desktop/scenario_player.h"
 #include "window/control_table.h"
+#include "window/window_place.h"
 
 namespace {
 
@@ -34,17 +35,45 @@ std::vector<std::string_view> boxesRead(const Scenario& scenario) {
 
 enum class Build { Qt, Windows };
 
-// Where a build is played: the Qt program at its own scale, or the Windows program under Wine at
-// a DPI, which scales its places; the screen large enough for the window.
+// Where a build is played: the Qt program at a scale (QT_SCALE_FACTOR), or the Windows program
+// under Wine at a DPI, which scales its places; on a screen of that size.
 struct Setting {
     Build build;
     int dpi = 96;
     int screenWidth = 1024, screenHeight = 768;
+    double qtScale = 1;
 };
 
 // Names a setting in the tests' names and messages: "Windows program at 144 DPI".
 void PrintTo(const Setting& setting, std::ostream* out) {
-    *out << (setting.build == Build::Qt ? "Qt program" : "Windows program") << " at " << setting.dpi << " DPI";
+    if (setting.build == Build::Qt)
+        *out << "Qt program at scale " << setting.qtScale;
+    else
+        *out << "Windows program at " << setting.dpi << " DPI";
+    *out << " on " << setting.screenWidth << " x " << setting.screenHeight;
+}
+
+// The scale the window is drawn at, measured: its width over the table's. The Qt program draws
+// itself smaller than the desktop's scale where it would not fit the screen at that scale; then
+// the whole frame must be on the screen, and the height scaled alike.
+double drawnScale(const OpenboxScreen& screen, const ShownProgram& shown, const Setting& setting) {
+    const Geometry client = screen.x().geometry(shown.client);
+    const double asked = setting.build == Build::Qt ? setting.qtScale : setting.dpi / 96.0;
+    const bool fits = (feecalc::ui::kClientHeight + feecalc::ui::kFrameRoomHeight) * asked <= setting.screenHeight;
+    if (fits) {
+        EXPECT_EQ(client.width, std::lround(feecalc::ui::kClientWidth * asked)) << "the window's width at " << asked;
+        return asked;
+    }
+    const double scale = double(client.width) / feecalc::ui::kClientWidth;
+    EXPECT_LT(scale, asked) << "a window too large for the screen was drawn at the desktop's scale";
+    EXPECT_GE(scale, 1.0) << "drawn smaller than one screen pixel for each of its own";
+    EXPECT_NEAR(client.height, feecalc::ui::kClientHeight * scale, 1.0) << "height and width scaled unlike";
+    const Geometry frame = screen.x().geometry(shown.frame);
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= setting.screenWidth &&
+                frame.y + frame.height <= setting.screenHeight)
+        << "the frame " << frame.width << " x " << frame.height << " at (" << frame.x << ", " << frame.y
+        << ") is not all on the screen";
+    return scale;
 }
 
 // Plays the scenario on a fresh start of the build, closes it with the close box, and returns
@@ -52,14 +81,15 @@ void PrintTo(const Setting& setting, std::ostream* out) {
 std::vector<std::string> playOn(const Setting& setting, const Scenario& scenario) {
     const OpenboxScreen screen("feecalc-scenario", setting.screenWidth, setting.screenHeight);
     mapTypedCharacters(screen.x(), kScenarios);
+    std::vector<std::string> qtEnvironment;
+    if (setting.qtScale != 1)
+        qtEnvironment.push_back("QT_SCALE_FACTOR=" + std::to_string(setting.qtScale));
     ShownProgram shown = setting.build == Build::Qt
-                             ? startQtProgram(screen, programUnderTest(FEECALC_PROGRAM))
+                             ? startQtProgram(screen, programUnderTest(FEECALC_PROGRAM), qtEnvironment)
                              : startWindowsProgram(screen, windowsProgram(), setting.dpi);
     if (!shown.process)
         return {};
-    const double scale = setting.dpi / 96.0;
-    const Geometry client = screen.x().geometry(shown.client);
-    EXPECT_EQ(client.width, std::lround(feecalc::ui::kClientWidth * scale)) << "the window's width at " << setting.dpi << " DPI";
+    const double scale = drawnScale(screen, shown, setting);
     std::vector<std::string> reads;
     {
         const Desk desk(screen.screen(), screen.x(), shown.client, scale);
@@ -141,6 +171,27 @@ TEST_P(WindowsProgramAtHighDpi, RowsWithWrittenFiguresShowTheLibrarysTexts) {
         EXPECT_EQ(playOn(GetParam(), scenario), feecalc::scenarios::expectedReads(scenario));
     }
 }
+
+// On a 1366 x 768 screen at 1.5 and 2, where the window at the desktop's scale is taller than the
+// screen, the Qt program draws itself at the largest scale at which its frame fits: the whole frame
+// on the screen, and the rows with written figures, played at the places the window drew its
+// controls, show the library's texts.
+class QtProgramOnASmallScreen : public testing::TestWithParam<Setting> {};
+
+TEST_P(QtProgramOnASmallScreen, FitsTheScreenAndRowsWithWrittenFiguresShowTheLibrarysTexts) {
+    for (const Scenario& scenario : kScenarios) {
+        if (scenario.reference.empty())
+            continue;
+        SCOPED_TRACE(std::string(scenario.name));
+        EXPECT_EQ(playOn(GetParam(), scenario), feecalc::scenarios::expectedReads(scenario));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, QtProgramOnASmallScreen,
+                         testing::Values(Setting{Build::Qt, 96, 1366, 768, 1.5}, Setting{Build::Qt, 96, 1366, 768, 2}),
+                         [](const testing::TestParamInfo<Setting>& info) {
+                             return info.param.qtScale == 2 ? std::string("scale2") : std::string("scale1_5");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowsProgramAtHighDpi,
                          testing::Values(Setting{Build::Windows, 144, 1280, 1024}, Setting{Build::Windows, 192, 1600, 1200}),

@@ -332,21 +332,27 @@ TEST_F(LayoutTest, TheWindowIsAFixedDialogWithItsTitleIconAndFace) {
     EXPECT_FALSE(window.windowIcon().isNull());
 }
 
-TEST(WindowPlace, CentresTheDialogOuterSizeTruncatingTowardZero) {
+TEST(WindowPlace, CentresTheDialogOuterSizeOnTheScreenAndKeepsTheFrameInsideTheWorkArea) {
     struct Case {
         const char* what;
         QRect screen;
+        QRect workArea;
         QPoint place;
     } const cases[] = {
-        {"1024 x 768", {0, 0, 1024, 768}, {236, 115}},
-        {"odd remainders truncate", {0, 0, 800, 600}, {124, 31}},
-        {"screen smaller than the window", {0, 0, 640, 480}, {44, -28}},
-        {"second screen to the right", {1024, 0, 800, 600}, {1148, 31}},
-        {"screen exactly the outer size", {0, 0, 551, 537}, {0, 0}},
+        {"1024 x 768", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {236, 115}},
+        {"odd remainders truncate", {0, 0, 800, 600}, {0, 0, 800, 600}, {124, 31}},
+        {"a panel at the foot that the centred window clears", {0, 0, 1024, 768}, {0, 0, 1024, 728}, {236, 115}},
+        {"a panel at the top that the centred window clears", {0, 0, 1366, 768}, {0, 46, 1366, 722}, {407, 115}},
+        {"a netbook's panel at the foot: lifted above it", {0, 0, 1024, 600}, {0, 0, 1024, 570}, {236, 10}},
+        {"a panel on the left: pushed right of it", {0, 0, 600, 600}, {64, 0, 536, 600}, {64, 31}},
+        {"screen smaller than the window: the title bar stays", {0, 0, 640, 480}, {0, 0, 640, 450}, {44, 0}},
+        {"smaller, below a panel at the top", {0, 0, 640, 480}, {0, 24, 640, 456}, {44, 24}},
+        {"second screen to the right", {1024, 0, 800, 600}, {1024, 0, 800, 600}, {1148, 31}},
+        {"screen exactly the outer size", {0, 0, 551, 537}, {0, 0, 551, 537}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(feecalc::ui::windowPlace(c.screen), c.place);
+        EXPECT_EQ(feecalc::ui::windowPlace(c.screen, c.workArea), c.place);
     }
 }
 

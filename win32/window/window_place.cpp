@@ -1,14 +1,12 @@
 #include "win32/window/window_place.h"
 
-#include <algorithm>
+#include "window/window_place.h"
 
 namespace feecalc::win32 {
 
 namespace {
-// The window's start along one axis: centred, then inside [low, high) where it fits, else at low.
 LONG placeAlong(LONG size, LONG low, LONG high) {
-    const LONG centred = low + (high - low - size) / 2;
-    return std::max(low, std::min(centred, high - size));
+    return ui::keptInside(ui::centredAlong(size, low, high), size, low, high);
 }
 }  // namespace
 
