@@ -1,6 +1,8 @@
 #include "qt/window/window_drag.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -12,6 +14,8 @@
 #include <QWindow>
 
 #include "qt/desktop/pointer_button.h"
+#include "qt/desktop/pointer_places.h"
+#include "qt/desktop/screen_pixel_move.h"
 #include "qt/window/main_window.h"
 
 namespace feecalc::ui {
@@ -53,6 +57,7 @@ public:
             phase_ = Phase::Pressed;
             pressed_ = widget;
             pressPoint_ = press.globalPosition().toPoint();
+            pressOnScreen_ = pointer_.at(PointerPlaces::Kind::Press, static_cast<std::uint32_t>(press.timestamp()));
             // Where the window's inside is, from the press itself as the server reports it; some
             // window managers (IceWM) tell Qt a place a few pixels off.
             startPlace_ = (press.globalPosition() - press.position()).toPoint() - widget->mapTo(&window_, QPoint());
@@ -84,7 +89,7 @@ public:
                 start();
             }
             if (phase_ == Phase::OwnMove)
-                placeAt(startPlace_ + point - pressPoint_);
+                follow(move);
             return true;
         }
         case QEvent::MouseButtonRelease:
@@ -134,6 +139,24 @@ private:
         phase_ = Phase::OwnMove;
         pressed_->grabMouse();
         qApp->installEventFilter(&keys_);
+        // Where a window pixel is not one screen pixel, a place in window pixels cannot follow the
+        // mouse to the pixel: the window is moved by the screen's pixels, from the press the X
+        // server reported.
+        screenPixels_.reset();
+        if (window_.devicePixelRatio() != 1 && pressOnScreen_)
+            screenPixels_ = ScreenPixelMove::start(window_);
+    }
+
+    // Moves the window by the mouse's whole way from the press.
+    void follow(const QMouseEvent& move) {
+        if (!screenPixels_) {
+            placeAt(startPlace_ + move.globalPosition().toPoint() - pressPoint_);
+            return;
+        }
+        // A motion the server never sent (one Qt made up) leaves the window where the last put it.
+        const auto pointer = pointer_.at(PointerPlaces::Kind::Motion, static_cast<std::uint32_t>(move.timestamp()));
+        if (pointer)
+            screenPixels_->moveBy(*pointer - *pressOnScreen_);
     }
 
     // Places the window's inside, not its frame, at place on the screen.
@@ -146,7 +169,10 @@ private:
     // move: Esc puts the window back, and no key reaches a control.
     bool keyDuringOwnMove(const QEvent& event) {
         if (event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
-            placeAt(startPlace_);
+            if (screenPixels_)
+                screenPixels_->moveBy({0, 0});
+            else
+                placeAt(startPlace_);
             end();
         }
         return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
@@ -159,6 +185,7 @@ private:
         }
         phase_ = Phase::Idle;
         pressed_ = nullptr;
+        screenPixels_.reset();
     }
 
     MainWindow& window_;
@@ -166,6 +193,9 @@ private:
     QWidget* pressed_ = nullptr;  // the window or label pressed, until the drag ends
     QPoint pressPoint_;
     QPoint startPlace_;  // of the window's inside on the screen, at the press
+    PointerPlaces pointer_;
+    std::optional<QPoint> pressOnScreen_;          // the press in the screen's pixels, where heard
+    std::optional<ScreenPixelMove> screenPixels_;  // the move in screen pixels, where one is made
     KeyFilter keys_{[this](const QEvent& event) { return keyDuringOwnMove(event); }};
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +93,12 @@ private:
 // A virtual screen with openbox on it, and the program in openbox's frame once it has painted.
 class WindowManager : public ::testing::Test {
 protected:
-    // Starts openbox, then whatever before starts (a panel), then the program, and activates it.
-    void start(const std::function<void()>& before = {}) {
+    WindowManager() : WindowManager(1024, 768) {}
+    WindowManager(int width, int height) : screen(width, height) {}
+
+    // Starts openbox, then whatever before starts (a panel), then the program with the settings
+    // added to its environment, and activates it.
+    void start(const std::function<void()>& before = {}, const std::vector<std::string>& settings = {}) {
         const fs::path config = scratch.root() / "rc.xml";
         std::ofstream(config) << kOpenboxConfig;
         openbox.emplace(FEECALC_OPENBOX, scratch.environment(screen.display()),
@@ -105,7 +110,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(before());
         }
 
-        program.emplace(programUnderTest(FEECALC_PROGRAM), programUnderTestEnvironment(scratch, screen.display()));
+        auto environment = programUnderTestEnvironment(scratch, screen.display());
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        program.emplace(programUnderTest(FEECALC_PROGRAM), environment);
         const auto mapped = Clock::now() + 30s;
         while (client == 0) {
             const auto window = x.waitForMappedWindow(mapped);
@@ -139,7 +146,7 @@ protected:
         EXPECT_EQ(exit.standardError, "");
     }
 
-    VirtualScreen screen{1024, 768};
+    VirtualScreen screen;
     // A home, a runtime folder and the window manager's configuration, removed afterwards.
     Scratch scratch{"feecalc-wm"};
     Connection x{screen.display()};
@@ -224,6 +231,82 @@ TEST_F(WindowManager, ALabelOrBackgroundDragMovesTheFramedWindowAndOtherControls
     // Step 3: the close box.
     closeAndExpectZero();
 }
+
+// A laptop's 1366x768 screen at a fractional scale (QT_SCALE_FACTOR), where a window pixel is not
+// a whole number of screen pixels and a place in window pixels cannot reach every screen pixel:
+// the window still follows the mouse to the screen pixel, by exactly the way from the press at
+// every step, a pixel at a time too, and Esc puts it back on the pixel it left.
+class ScaledWindowManager : public WindowManager, public ::testing::WithParamInterface<const char*> {
+protected:
+    ScaledWindowManager() : WindowManager(1366, 768) {}
+};
+
+TEST_P(ScaledWindowManager, ADragMovesTheWindowByExactlyTheMousesWayInScreenPixels) {
+    ASSERT_NO_FATAL_FAILURE(start({}, {std::string("QT_SCALE_FACTOR=") + GetParam()}));
+    // The scale the window is drawn at, which a screen too small for it may make less than asked.
+    const Geometry first = x.geometry(client);
+    const double scale = first.width / 544.0;
+    std::ostringstream drawn;
+    drawn << "client " << first.width << 'x' << first.height << " at " << topLeft(first);
+    SCOPED_TRACE(drawn.str());
+    RecordProperty("client_placement", drawn.str());
+    ASSERT_GT(scale, 1.0) << "the window is not scaled";
+
+    struct Drag {
+        const char* what;
+        const char* control;      // nullptr: a point of the background
+        Point point;              // of the background, in window pixels
+        std::vector<Point> path;  // of the mouse from the press, in screen pixels, the button down
+        bool moves;
+        bool escape;              // Esc pressed before the release: the window goes back
+    } const drags[] = {
+        {"标签11 成交价格, a click that slips a pixel", "标签11", {}, {{1, 0}, {1, 1}}, false, false},
+        {"标签11 成交价格, 37 px, then a pixel at a time, then 100 px", "标签11", {},
+         {{37, 0}, {38, 0}, {38, 1}, {39, 1}, {100, 0}}, true, false},
+        {"the background below the options, diagonally by odd amounts", nullptr, {200, 450},
+         {{-21, 17}, {-43, -35}, {-63, -41}}, true, false},
+        {"the notice, 标签24, cancelled with Esc", "标签24", {}, {{55, -23}, {101, -37}}, true, true},
+    };
+    const Mover mover(screen, x, client);
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        const Point start = mover.place();
+        const Point inside = d.control ? controlCentre(d.control, scale)
+                                       : Point{static_cast<int>(std::lround(d.point.x * scale)),
+                                               static_cast<int>(std::lround(d.point.y * scale))};
+        const Point press = start + inside;
+        mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        for (const Point& way : d.path) {
+            if (d.moves) {
+                EXPECT_EQ(mover.follow(press + way, start + way), start + way)
+                    << "the mouse " << way << " from the press";
+            } else {
+                mover.moveTo(press + way);
+                ASSERT_TRUE(mover.catchUp());
+                EXPECT_EQ(mover.place(), start) << "the mouse " << way << " from the press";
+            }
+        }
+        if (d.escape) {
+            mover.xdotool({"key", "Escape"});
+            ASSERT_TRUE(mover.catchUp());
+            EXPECT_EQ(mover.place(), start) << "Esc did not put the window back";
+        }
+        mover.xdotool({"mouseup", "1"});
+        ASSERT_TRUE(mover.catchUp());
+        ASSERT_TRUE(viewable(x, client)) << "the window is gone";
+        EXPECT_EQ(mover.place(), d.moves && !d.escape ? start + d.path.back() : start);
+        const Geometry now = x.geometry(client);
+        EXPECT_EQ((Point{now.width, now.height}), (Point{first.width, first.height})) << "the window changed size";
+    }
+    closeAndExpectZero();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowManager, ::testing::Values("1.25", "1.5"),
+                         [](const auto& info) {
+                             std::string name = std::string("at") + info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // tint2, a panel from Debian, alone on a bar at the bottom: one button for each window of the
 // desktop that does not skip the taskbar, filled with kTaskColour, which nothing else on the bar
