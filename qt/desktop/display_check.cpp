@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include "qt/desktop/fatal_exit.h"
+#include "qt/desktop/harmless_lines.h"
 #include "qt/desktop/wayland_connection.h"
 
 namespace feecalc::ui {
@@ -170,8 +171,10 @@ std::string brokenDisplay() {
 // Once the platform is up, Qt's line that the connection broke is the last the process can act on:
 // Qt's own end follows, in some versions with _exit(), which runs no clean-up. It ends here with
 // the fatal exit code, the private runtime folder removed. Where Qt is told to reconnect to a
-// compositor that restarts, the line is only passed on.
+// compositor that restarts, the line is only passed on. Qt's harmless lines go no further.
 void watchForBrokenConnection(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (isHarmlessQtLine(context, message))
+        return;
     const bool reconnects = message.startsWith(QLatin1String("The Wayland")) && qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
     if (connectionBroke(message) && !reconnects) {
         const std::lock_guard lock(startUpLock);  // the held lines go out first

@@ -33,7 +33,8 @@ void choosePlatform();
 // would have written them. From then on, Qt's line that
 // a display's connection broke ends the process at once with 255 (the line written, the private
 // runtime folder removed), where Qt would have ended it next with exit(1) or _exit(); unless
-// QT_WAYLAND_RECONNECT asks Qt to reconnect to the compositor.
+// QT_WAYLAND_RECONNECT asks Qt to reconnect to the compositor. Qt's lines that isHarmlessQtLine
+// knows go nowhere.
 void watchStartUp();
 void stopWatchingStartUp();
 

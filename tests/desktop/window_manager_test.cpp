@@ -310,21 +310,24 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowManager, ::testing::Values("1.25", 
 
 // tint2, a panel from Debian, alone on a bar at the bottom: one button for each window of the
 // desktop that does not skip the taskbar, filled with kTaskColour, which nothing else on the bar
-// has; a left click on a minimised window's button restores it.
+// has; a left click on a minimised window's button restores it. The backgrounds (each begins at
+// "rounded") come before the lines that name them by number: tint2 looks a background up as it
+// reads such a line, and one named before it is defined left the panel with another (Debian 12)
+// or crashed tint2 as it started (Debian testing).
 constexpr std::uint32_t kTaskColour = 0xc08040;
-constexpr const char* kPanelConfig = R"(panel_items = T
+constexpr const char* kPanelConfig = R"(rounded = 0
+border_width = 0
+background_color = #102030 100
+rounded = 0
+border_width = 0
+background_color = #c08040 100
+panel_items = T
 panel_size = 100% 30
 panel_position = bottom center horizontal
 panel_background_id = 1
 disable_transparency = 1
 autohide = 0
 wm_menu = 0
-rounded = 0
-border_width = 0
-background_color = #102030 100
-rounded = 0
-border_width = 0
-background_color = #c08040 100
 taskbar_mode = single_desktop
 taskbar_name = 0
 task_icon = 1
