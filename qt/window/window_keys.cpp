@@ -30,7 +30,11 @@ public:
                 focusFirstStop();
             return false;
         case QEvent::Hide:
-            holdFocusOf(static_cast<QWidget*>(watched));
+            // A spontaneous hide is the whole window's, minimised: Qt hides its controls with it
+            // and keeps its focus widget for the restore. Qt may not yet have heard that the
+            // window lost the focus, so the focused control still has it then.
+            if (!event->spontaneous())
+                holdFocusOf(static_cast<QWidget*>(watched));
             return false;
         case QEvent::FocusIn:
             if (watched != &window_)

@@ -79,12 +79,22 @@ std::vector<std::string> kwinArguments(const fs::path&) { return {}; }
 
 #ifdef FEECALC_UKWM
 // UKUI's desktop as far as windows go, in one bus session: its window manager (ukwm, a compositing
-// manager of mutter's kin, told the session is X11's), its settings daemon and its panel. The
-// session lasts as long as ukwm, as the row's window manager must.
+// manager of mutter's kin, told the session is X11's), its settings daemon and, where the release
+// ships it (Debian 12, not 13), its panel. The session lasts as long as ukwm, as the row's window
+// manager must.
 std::vector<std::string> ukuiArguments(const fs::path&) {
-    return {"-c", R"("$1" --sm-disable & wm=$!; "$2" & "$3" & wait "$wm")", "ukui-session", FEECALC_UKWM,
-            FEECALC_UKUI_SETTINGS_DAEMON, FEECALC_UKUI_PANEL};
+    return {"-c", R"("$1" --sm-disable & wm=$!; shift; for companion; do "$companion" & done; wait "$wm")",
+            "ukui-session", FEECALC_UKWM, FEECALC_UKUI_SETTINGS_DAEMON,
+#ifdef FEECALC_UKUI_PANEL
+            FEECALC_UKUI_PANEL,
+#endif
+    };
 }
+#ifdef FEECALC_UKUI_PANEL
+constexpr const char* kUkuiPanel = "ukui-panel";
+#else
+constexpr const char* kUkuiPanel = nullptr;
+#endif
 #endif
 
 // The desktops' own window managers (marco, kwin_x11, UKUI's ukwm) are rows only where the
@@ -101,7 +111,7 @@ const WindowManagerKind kWindowManagers[] = {
     {"kwin_x11", FEECALC_KWIN_X11, kwinArguments, false, true, {"KWIN_COMPOSE=N"}},
 #endif
 #ifdef FEECALC_UKWM
-    {"ukwm", "/bin/sh", ukuiArguments, true, true, {"XDG_SESSION_TYPE=x11"}, "ukui-panel"},
+    {"ukwm", "/bin/sh", ukuiArguments, true, true, {"XDG_SESSION_TYPE=x11"}, kUkuiPanel},
 #endif
 };
 
@@ -364,8 +374,9 @@ TEST_P(Taskbar, TheWindowHasTheKeyboardAtStartAndEscEndsIt) {
 }
 
 // Minimised, the window is listed; restored, it leaves the list, where it was, each time, also
-// once it has been dragged (Qt then gives its place with Static gravity); and each minimise is one
-// withdrawal, however the window manager reports the window it takes back.
+// once it has been dragged (Qt then gives its place with Static gravity), and with the keyboard: a
+// digit typed once it has the keyboard reaches the box that had the focus before. Each minimise is
+// one withdrawal, however the window manager reports the window it takes back.
 TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (int time = 1; time <= 2; ++time) {
@@ -387,6 +398,12 @@ TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
         // openbox animates the restore: the frame travels from its icon's place to the window's.
         EXPECT_TRUE(waitUntil([&] { return topLeft(x.geometry(client)) == topLeft(before); }, Clock::now() + 10s))
             << "the window came back at " << topLeft(x.geometry(client)) << ", not " << topLeft(before);
+        ASSERT_TRUE(waitUntil([&] { return hasKeyboard(); }, Clock::now() + 10s))
+            << "the restored window did not get the keyboard";
+        const std::string digit = std::to_string(time);
+        xdotool(screen.display(), {"key", digit});
+        // Reading selects the box's text, which the next digit then replaces.
+        EXPECT_EQ(Desk(screen, x, client).read("编辑框1"), digit) << "the key did not reach the box";
     }
     closeAndExpectZero();
 }

@@ -13,9 +13,10 @@ and native (KWinNative), and GNOME's mutter with the program native (Mutter). On
 many steps and a flick move the window by exactly the drag, keys typed after a drag reach the box
 that had the focus before it, and Esc ends the program with 0. On Xwayland the window stays KWin's
 active window after a drag, and minimising it and restoring it from a pager put it back exactly
-where it was, after a drag too. The program asks no minimise of a native Wayland window (the
-compositor's own title bar does it), and GNOME shows no minimise button and refuses to minimise a
-window that skips the taskbar: there, minimising is the desktop's.
+where it was, after a drag too, with keys typed then reaching the box that had the focus. The
+program asks no minimise of a native Wayland window (the compositor's own title bar does it), and
+GNOME shows no minimise button and refuses to minimise a window that skips the taskbar: there,
+minimising is the desktop's.
 
 The results are read through the accessibility bus, which works whatever the display."""
 
@@ -383,7 +384,11 @@ class KWinXwayland(NestedDesktop, unittest.TestCase):
 
     def minimise_and_restore(self, times):
         """Minimises the window and restores it from a pager, times times, each time back where it
-        was, KWin's active window, off the taskbar again."""
+        was, KWin's active window, off the taskbar again, and with the keyboard: a digit typed then
+        reaches the box that had the focus."""
+        box = desk.named(self.frame, desk.TEXT, "成交价格")
+        self.click(box)
+        self.keys_reach(box, "0")
         window = self.window()
         for time in range(times):
             with self.subTest(time=time):
@@ -398,6 +403,7 @@ class KWinXwayland(NestedDesktop, unittest.TestCase):
                 desk.wait_for("the window off the taskbar",
                               lambda: "SKIP_TASKBAR" in self.xprop("-id", str(window), "_NET_WM_STATE"))
                 self.assertEqual(self.place(window), before, "restored somewhere else")
+                self.keys_reach(box, str(time + 1))
 
     # Where the window was placed at start (its frame's corner given, North-West gravity) and where a
     # drag left it (its inside's corner given, Static gravity).
