@@ -21,7 +21,8 @@ bool reported = false;
 int reportFatalError(const QString& message) {
     reserve.reset();
     if (reporting)
-        endWithFatalLine("fatal error: " + message.toStdString());
+        endWithFatalLineMadeBy([&message] { return "fatal error: " + message.toStdString(); },
+                               "fatal error: out of memory");
     reporting = true;
     reported = true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("二手房过户税费计算器"), message, QMessageBox::Ok);

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QString>
 
-#include "qt/desktop/fatal_exit.h"
+#include "qt/desktop/process_end.h"
 
 namespace feecalc::ui {
 

@@ -8,6 +8,7 @@
 #include "qt/app/screen_fit.h"
 #include "qt/app/startup.h"
 #include "qt/desktop/display_check.h"
+#include "qt/desktop/process_end.h"
 #include "qt/desktop/runtime_folder.h"
 
 namespace {
@@ -32,7 +33,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The folder goes at exit, or on the signal or fatal error that ends the process first.
+    // The folder goes however the process ends, as long as it can still act (process_end.h).
     feecalc::ui::usePrivateRuntimeFolderIfNeeded();
     return run(argc, argv);
 }

@@ -4,7 +4,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -19,13 +19,44 @@
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
-#include "qt/desktop/fatal_exit.h"
 #include "qt/desktop/harmless_lines.h"
+#include "qt/desktop/process_end.h"
+#include "qt/desktop/runtime_folder.h"
 #include "qt/desktop/wayland_connection.h"
 
 namespace feecalc::ui {
 
 namespace {
+// The number of a display on this machine (":0", ":0.1", "unix:0"); nothing for another host's.
+std::optional<int> localDisplayNumber(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || (colon != 0 && display.compare(0, colon, "unix") != 0))
+        return std::nullopt;
+    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 6)
+        return std::nullopt;
+    return std::stoi(number);
+}
+
+// Whether something takes connections at a local display's socket, where libxcb looks for it:
+// in Linux's abstract namespace, then in the file system.
+bool localServerListens(int number) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path.c_str(), path.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool listens = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        if (fd >= 0)
+            close(fd);
+        if (listens)
+            return true;
+    }
+    return false;
+}
+
 std::string describe(int error, const std::string& display) {
     switch (error) {
     case XCB_CONN_CLOSED_PARSE_ERR:
@@ -33,9 +64,15 @@ std::string describe(int error, const std::string& display) {
     case XCB_CONN_CLOSED_INVALID_SCREEN:
         return display + " has no such screen";
     case XCB_CONN_ERROR:
-        return "no X server answers at " + display;
+        // libxcb says the same of a server that is not there and of one that refused the
+        // connection (for want of its cookie, as for a program started by root on a user's
+        // display): a server on this machine is told apart by its socket.
+        if (const auto number = localDisplayNumber(display))
+            return localServerListens(*number) ? "the X server at " + display + " refused the connection"
+                                               : "no X server answers at " + display;
+        return "the X server at " + display + " could not be reached or refused the connection";
     default:
-        return "the X server at " + display + " refused the connection";
+        return "the connection to the X server at " + display + " failed (libxcb error " + std::to_string(error) + ")";
     }
 }
 
@@ -85,17 +122,35 @@ std::string waylandProblem() {
     return "no Wayland compositor answers at " + display.toStdString();
 }
 
-// The descriptor WAYLAND_SOCKET hands over, kept before Qt's Wayland library takes it and unsets
-// the variable; -1 where none is.
-int handedOverWaylandSocket = -1;
+// Qt's messages while its platform starts: warnings come first and a fatal message may follow.
+struct HeldMessage {
+    QtMsgType type;
+    QString category, message;
+    std::string line;  // as Qt would write it on stderr
+};
+
+// All that the watch of Qt's start keeps, set by watchStartUp. Messages may come from Qt's
+// threads too, and one may end the start-up while another ends the watch: the lock lets one of
+// them decide, and the other wait for its lines to be written.
+struct StartUpWatch {
+    std::recursive_mutex lock;
+    bool watching = false;
+    std::vector<HeldMessage> held;
+    QtMessageHandler passOnTo = nullptr;  // the handler before the watch's: Qt's own
+    // The descriptor WAYLAND_SOCKET hands over, kept before Qt's Wayland library takes it and
+    // unsets the variable; -1 where none is.
+    int handedOverWaylandSocket = -1;
+};
+StartUpWatch watch;
 
 // Why Qt's Wayland connection is of no use, where the compositor hung up on it while Qt started.
 // Qt 6.4 goes on then with a fake screen and no compositor object, and the first window would
 // crash the process, unless Qt's thread that reads the connection ends it first.
 std::optional<std::string> waylandHungUp() {
-    if (handedOverWaylandSocket >= 0)
-        return peerHungUp(handedOverWaylandSocket) ? std::optional<std::string>("the Wayland compositor of the socket handed over hung up")
-                                                   : std::nullopt;
+    if (watch.handedOverWaylandSocket >= 0)
+        return peerHungUp(watch.handedOverWaylandSocket)
+                   ? std::optional<std::string>("the Wayland compositor of the socket handed over hung up")
+                   : std::nullopt;
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty() || !hungUpConnectionTo(waylandSocketPath(display).toStdString()))
         return std::nullopt;
@@ -106,36 +161,22 @@ bool waylandNamed() {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET");
 }
 
-// Whether the platform list is this program's own choice, X11 then Wayland.
-bool chosenHere = false;
-
-QtMessageHandler previousHandler = nullptr;
-
-// Qt's messages while its platform starts: warnings come first and a fatal message may follow.
-// They may come from Qt's threads too, and one may end the start-up while another ends the watch:
-// the lock lets one of them decide, and the other wait for its lines to be written.
-struct HeldMessage {
-    QtMsgType type;
-    QString category, message;
-    std::string line;  // as Qt would write it on stderr
-};
-std::recursive_mutex startUpLock;
-std::vector<HeldMessage> held;
-std::atomic<bool> watching{false};
+QStringList platformsAskedFor() {
+    return QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 
 // Why no display could be opened, for each platform tried, joined by ", and ". The fatal message
 // only says that no platform plugin could start; the first warning says why for a platform this
 // program knows nothing of.
 std::string displayProblems(QString firstWarning) {
     {
-        const std::lock_guard lock(startUpLock);
-        if (!held.empty())
-            firstWarning = held.front().message;
+        const std::lock_guard lock(watch.lock);
+        if (!watch.held.empty())
+            firstWarning = watch.held.front().message;
     }
     firstWarning = firstWarning.section(QLatin1Char('\n'), 0, 0).trimmed();
     QStringList reasons;
-    const QStringList platforms = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& platform : platforms) {
+    for (const QString& platform : platformsAskedFor()) {
         const QString name = platform.section(QLatin1Char(':'), 0, 0);
         std::optional<std::string> reason;
         if (name == QLatin1String("xcb"))
@@ -148,14 +189,21 @@ std::string displayProblems(QString firstWarning) {
     }
     if (reasons.isEmpty())
         reasons.append(firstWarning);
+    if (const auto refused = refusedWaylandSocket())
+        reasons.append(QString::fromStdString(*refused));
     return reasons.join(QLatin1String(", and ")).toStdString();
 }
 
 // Qt's own words where a display's connection breaks, which it says just before it ends the
-// process, with exit() or with _exit(), from whichever thread saw it.
-bool connectionBroke(const QString& message) {
-    return message.startsWith(QLatin1String("The Wayland connection ")) ||
-           message.startsWith(QLatin1String("The X11 connection broke"));
+// process, with exit() or with _exit(), from whichever thread saw it: the only notice Qt gives in
+// time, with no category of its own. These two lines are the only ones of Qt's this program reads.
+enum class Broken { No, X11, Wayland };
+Broken connectionBroke(const QString& message) {
+    if (message.startsWith(QLatin1String("The X11 connection broke")))
+        return Broken::X11;
+    if (message.startsWith(QLatin1String("The Wayland connection ")))
+        return Broken::Wayland;
+    return Broken::No;
 }
 
 // Why the display broke the connection, for the platform Qt had taken.
@@ -175,42 +223,50 @@ std::string brokenDisplay() {
 void watchForBrokenConnection(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (isHarmlessQtLine(context, message))
         return;
-    const bool reconnects = message.startsWith(QLatin1String("The Wayland")) && qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
-    if (connectionBroke(message) && !reconnects) {
-        const std::lock_guard lock(startUpLock);  // the held lines go out first
-        endWithFatalLine(qFormatLogMessage(type, context, message).toStdString());
+    const Broken broken = connectionBroke(message);
+    const bool reconnects = broken == Broken::Wayland && qEnvironmentVariableIsSet("QT_WAYLAND_RECONNECT");
+    if (broken != Broken::No && !reconnects) {
+        const std::lock_guard lock(watch.lock);  // the held lines go out first
+        endWithFatalLineMadeBy([&] { return qFormatLogMessage(type, context, message).toStdString(); },
+                               "the display's connection broke");
     }
-    previousHandler(type, context, message);
+    watch.passOnTo(type, context, message);
 }
 
-// Ends the start-up cut short by the display: what Qt said on the way goes out, then one line of
-// why, with the fatal exit code. Called with startUpLock held.
-[[noreturn]] void endStartUp(const std::string& last) {
-    std::string lines;
-    for (const HeldMessage& m : held)
-        lines += m.line + '\n';
-    endWithFatalLine(lines + last);
+// Ends the start-up cut short by the display: what Qt said on the way goes out, then the lines
+// last() makes, the last saying why, with the fatal exit code. Called with watch.lock held.
+template <typename Last>
+[[noreturn]] void endStartUp(Last last) {
+    endWithFatalLineMadeBy(
+        [&last] {
+            std::string lines;
+            for (const HeldMessage& m : watch.held)
+                lines += m.line + '\n';
+            return lines + last();
+        },
+        "cannot open a display");
 }
 
 void reportFatalStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const std::lock_guard lock(startUpLock);
-    if (!watching) {  // the watch ended on another thread as this message came
+    const std::lock_guard lock(watch.lock);
+    if (!watch.watching) {  // the watch ended on another thread as this message came
         watchForBrokenConnection(type, context, message);
         return;
     }
     if (type == QtFatalMsg)
-        endWithFatalLine("cannot open a display: " + displayProblems(message));
+        endWithFatalLineMadeBy([&message] { return "cannot open a display: " + displayProblems(message); },
+                               "cannot open a display");
     const std::string line = qFormatLogMessage(type, context, message).toStdString();
-    if (connectionBroke(message))
-        endStartUp(line + "\ncannot open a display: " + brokenDisplay());
-    held.push_back({type, QString::fromUtf8(context.category), message, line});
+    if (connectionBroke(message) != Broken::No)
+        endStartUp([&line] { return line + "\ncannot open a display: " + brokenDisplay(); });
+    watch.held.push_back({type, QString::fromUtf8(context.category), message, line});
 }
 
 // Qt may also call exit() without a word while its platform starts.
 void endStartUpCutShort() {
-    const std::lock_guard lock(startUpLock);
-    if (watching)
-        endStartUp("cannot open a display: " + brokenDisplay());
+    const std::lock_guard lock(watch.lock);
+    if (watch.watching)
+        endStartUp([] { return "cannot open a display: " + brokenDisplay(); });
 }
 }  // namespace
 
@@ -218,7 +274,6 @@ void choosePlatform() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     qputenv("QT_QPA_PLATFORM", waylandNamed() ? "xcb;wayland" : "xcb");
-    chosenHere = true;
 }
 
 void watchStartUp() {
@@ -226,25 +281,27 @@ void watchStartUp() {
     (void)hooked;
     bool handedOver = false;
     const int socket = qgetenv("WAYLAND_SOCKET").toInt(&handedOver, 10);
-    handedOverWaylandSocket = handedOver && socket >= 0 ? socket : -1;
-    watching = true;
-    previousHandler = qInstallMessageHandler(reportFatalStartUp);
+    watch.handedOverWaylandSocket = handedOver && socket >= 0 ? socket : -1;
+    watch.watching = true;
+    watch.passOnTo = qInstallMessageHandler(reportFatalStartUp);
 }
 
 void stopWatchingStartUp() {
-    const std::lock_guard lock(startUpLock);
-    if (!watching)
+    const std::lock_guard lock(watch.lock);
+    if (!watch.watching)
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         if (const std::optional<std::string> problem = waylandHungUp())
-            endStartUp("cannot open a display: " + *problem);
+            endStartUp([&problem] { return "cannot open a display: " + *problem; });
     qInstallMessageHandler(watchForBrokenConnection);
-    watching = false;
+    watch.watching = false;
     // The platform started: what Qt had to say on the way goes out as it would have, except that
-    // a missing X display is no news once Wayland, this program's second choice, has taken over.
-    const bool fellBack = chosenHere && QGuiApplication::platformName() != QLatin1String("xcb");
+    // a missing X display is no news once Wayland, the second choice after X11, has taken over.
+    const QStringList asked = platformsAskedFor();
+    const bool fellBack = !asked.isEmpty() && asked.front() == QLatin1String("xcb") &&
+                          QGuiApplication::platformName() != QLatin1String("xcb");
     std::vector<HeldMessage> messages;
-    messages.swap(held);
+    messages.swap(watch.held);
     for (const HeldMessage& m : messages) {
         if (fellBack && (m.category.startsWith(QLatin1String("qt.qpa.xcb")) || m.category == QLatin1String("qt.qpa.plugin")))
             continue;

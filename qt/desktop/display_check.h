@@ -19,9 +19,13 @@ void choosePlatform();
 // says why for each platform tried, joined by ", and ":
 //   DISPLAY unset                   -> "DISPLAY is not set"
 //   DISPLAY=:99, no server          -> "no X server answers at :99"
+//   DISPLAY=:0, the server refuses  -> "the X server at :0 refused the connection"
+//   DISPLAY=host:0, neither known   -> "the X server at host:0 could not be reached or refused the
+//                                       connection"
 //   WAYLAND_DISPLAY=w-9, nothing    -> "no Wayland compositor answers at w-9"
 //   WAYLAND_DISPLAY=w-9, hangs up   -> "the Wayland compositor at w-9 hung up"
 //   another platform                -> the first warning Qt gave on the way
+// followed by why a Wayland socket was not used, where one was refused (refusedWaylandSocket).
 // Qt's warnings are held back meanwhile. Where Qt ends the process itself before then, with
 // exit() or, on Wayland, with _exit() right after its line that the connection broke (a display
 // that took the connection and then hung up), the warnings held go out as Qt formats them, then

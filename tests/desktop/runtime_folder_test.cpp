@@ -1,5 +1,6 @@
 // The environment the program gives Qt with a private runtime folder: what the session gave in the
-// folder named before stays reachable, and no bus daemon is started that would keep the folder.
+// folder named before stays reachable where nobody else could have put it there, and no bus daemon
+// is started that would keep the folder.
 // Each row runs in a child process of its own, with only the variables the row gives.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/desktop/process_end.h"
 #include "qt/desktop/runtime_folder.h"
 
 namespace {
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 
 struct After {
     std::string runtime, wayland, bus;
+    std::string refused;      // why the Wayland socket was not used, "(none)" if it was
     bool folderMade = false;  // a folder of mode 0700 at runtime while the process lived
     bool folderGone = false;  // and none there after removePrivateRuntimeFolder
 };
@@ -48,6 +51,7 @@ After environmentAfter(const std::vector<std::string>& given) {
         report += runtime && stat(runtime, &info) == 0 && (info.st_mode & 07777) == 0700 ? "made\n" : "none\n";
         feecalc::ui::removePrivateRuntimeFolder();
         report += runtime && stat(runtime, &info) != 0 ? "gone\n" : "there\n";
+        report += feecalc::ui::refusedWaylandSocket().value_or("(none)") + '\n';
         if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size()))
             _exit(1);
         _exit(0);
@@ -65,11 +69,11 @@ After environmentAfter(const std::vector<std::string>& given) {
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(report.substr(start, end - start));
-    if (lines.size() != 5) {
+    if (lines.size() != 6) {
         ADD_FAILURE() << "the child reported: " << report;
         return {};
     }
-    return {lines[0], lines[1], lines[2], lines[3] == "made", lines[4] == "gone"};
+    return {lines[0], lines[1], lines[2], lines[5], lines[3] == "made", lines[4] == "gone"};
 }
 
 // A listening socket at path, as a bus daemon's; closed when destroyed.
@@ -99,12 +103,22 @@ TEST(RuntimeFolder, WhatTheSessionGaveStaysReachableAndNoBusIsStartedInThePrivat
     const std::string tmp = "TMPDIR=" + root.string();
     const std::string givenVariable = "XDG_RUNTIME_DIR=" + given.string();
     const std::string escapedBus = "unix:path=" + root.string() + "/given%20folder/bus";
+    // Folders where others could have put a Wayland socket for the program to connect to.
+    const fs::path openToAll = root / "open";
+    fs::create_directory(openToAll);
+    fs::permissions(openToAll, fs::perms::all, fs::perm_options::replace);
+    const fs::path sticky = root / "sticky";
+    fs::create_directory(sticky);
+    fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+    const std::string refusedInOpen = "the Wayland socket wayland-0 in " + openToAll.string() +
+                                      " is not used, as others may write to that folder";
 
     struct Case {
         const char* what;
         std::vector<std::string> environment;
         const char* wayland;  // expected; "(unset)" when it is not set
         std::string bus;
+        std::string refused = "(none)";
     } const cases[] = {
         {"nothing given: no bus is named, so none is started", {tmp}, "(unset)", "disabled:"},
         {"a session bus named stays", {tmp, "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/bus"}, "(unset)",
@@ -115,6 +129,16 @@ TEST(RuntimeFolder, WhatTheSessionGaveStaysReachableAndNoBusIsStartedInThePrivat
         {"a full Wayland path stays", {tmp, givenVariable, "WAYLAND_DISPLAY=/run/w"}, "/run/w", escapedBus},
         {"a folder given that does not exist holds no bus", {tmp, "XDG_RUNTIME_DIR=" + (root / "missing").string()},
          "(unset)", "disabled:"},
+        {"a Wayland socket in a folder open to all is not used",
+         {tmp, "XDG_RUNTIME_DIR=" + openToAll.string(), "WAYLAND_DISPLAY=wayland-0"}, "(unset)", "disabled:",
+         refusedInOpen},
+        {"nor one named there by its full path",
+         {tmp, "XDG_RUNTIME_DIR=" + openToAll.string(), "WAYLAND_DISPLAY=" + (openToAll / "wayland-0").string()},
+         "(unset)", "disabled:", "the Wayland socket " + (openToAll / "wayland-0").string() + " in " +
+                                     openToAll.string() + " is not used, as others may write to that folder"},
+        {"nor one in a folder open to all with the sticky bit, where others may add names",
+         {tmp, "XDG_RUNTIME_DIR=" + sticky.string(), "WAYLAND_DISPLAY=wayland-0"}, "(unset)", "disabled:",
+         "the Wayland socket wayland-0 in " + sticky.string() + " is not used, as others may write to that folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +148,18 @@ TEST(RuntimeFolder, WhatTheSessionGaveStaysReachableAndNoBusIsStartedInThePrivat
         EXPECT_TRUE(after.folderGone);
         EXPECT_EQ(after.wayland, c.wayland ? c.wayland : (given / "wayland-1").string());
         EXPECT_EQ(after.bus, c.bus);
+        EXPECT_EQ(after.refused, c.refused);
+    }
+
+    // Another user's folder: only root can give one away.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(sticky.c_str(), 65534, 65534), 0);
+        fs::permissions(sticky, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec, fs::perm_options::replace);
+        const After another = environmentAfter({tmp, "XDG_RUNTIME_DIR=" + sticky.string(), "WAYLAND_DISPLAY=wayland-0"});
+        EXPECT_EQ(another.wayland, "(unset)");
+        EXPECT_EQ(another.refused, "the Wayland socket wayland-0 in " + sticky.string() +
+                                       " is not used, as that folder is another user's");
     }
 
     // A usable folder given is kept, and nothing else changes.
