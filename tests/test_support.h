@@ -3,7 +3,6 @@
 // them all.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -39,16 +38,7 @@ inline ::testing::AssertionResult sameBits(double got, double want) {
 }
 
 // Every box and every option of the sheet, the boxes in the order of their numbers (编辑框1 first).
-inline constexpr std::array<std::string_view, 17> kAllBoxes = {
-    names::kDeedTax,             names::kMaintenanceFund,     names::kBusinessTax,         names::kIncomeTax,
-    names::kAssessmentFee,       names::kAgencyFee,           names::kSaleNotarialFee,     names::kTransactionFee,
-    names::kDealPrice,           names::kAssessedPrice,       names::kPricePaid,           names::kMortgageNotarialFee,
-    names::kMortgageServiceFee,  names::kTotal,               names::kLoanAmount,          names::kFundRate,
-    names::kFloorArea,
-};
-inline constexpr std::array<std::string_view, 8> kAllOptions = {
-    names::kIncomeTaxFull,   names::kIncomeTaxDifference, names::kDeedTaxLow, names::kDeedTaxHigh,
-    names::kUnderFiveYears,  names::kFiveYears,           names::kLoan40,     names::kLoan60,
-};
+inline constexpr auto kAllBoxes = names::namesWith<names::Role::Input, names::Role::Fee, names::Role::Result>();
+inline constexpr auto kAllOptions = names::namesWith<names::Role::Option>();
 
 }  // namespace feecalc::testing

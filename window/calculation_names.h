@@ -11,10 +11,9 @@
 
 namespace feecalc::ui {
 
-// Returns a description of the first name of calc/fee_boxes.h that is no control of controls, or
-// a control of the wrong kind: each box the calculation reads or writes (the five inputs, the
-// results, every fee of kFeesInTotal) must be an edit box, each option it reads a check box or a
-// radio button. Nothing when every name is found as it should be.
+// Returns a description of the first row of names::kSheetNames that is no control of controls, or
+// a control of the wrong kind: each box the calculation reads or writes must be an edit box, each
+// option it reads a check box or a radio button. Nothing when every name is found as it should be.
 //   calculationNameProblem(kControlTable)                   -> nothing
 //   calculationNameProblem(a table without 编辑框14)         -> "the calculation names no control 编辑框14"
 //   calculationNameProblem(a table where 选择框7 is a label) -> "the calculation's option 选择框7 is no check box or radio button"

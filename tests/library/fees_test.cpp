@@ -1,6 +1,8 @@
 // The Calculate action against an in-memory sheet that records every read and write.
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,7 +32,10 @@ public:
         log_.push_back("W " + std::string(box) + " " + std::string(text));
         texts_.writeText(box, text);
     }
-    bool isChecked(std::string_view option) const override { return texts_.isChecked(option); }
+    bool isChecked(std::string_view option) const override {
+        asked_.emplace(option);
+        return texts_.isChecked(option);
+    }
 
     // Sets up the sheet as the clerk left it; not logged.
     void type(std::string_view box, std::string_view text) { texts_.writeText(box, text); }
@@ -39,10 +44,13 @@ public:
 
     const std::vector<std::string>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    // The options whose state the calculation asked for.
+    const std::set<std::string>& asked() const { return asked_; }
 
 private:
     MemorySheet texts_;
     mutable std::vector<std::string> log_;
+    mutable std::set<std::string> asked_;
 };
 
 using Texts = std::vector<std::pair<std::string_view, std::string>>;
@@ -130,6 +138,39 @@ TEST(CalculateFees, WorkedExampleAReadsAndWritesInOrder) {
     for (auto option : {kDeedTaxLow, kIncomeTaxDifference, kUnderFiveYears, kLoan40}) sheet.check(option);
     calculateFees(sheet);
     EXPECT_EQ(sheet.log(), wantLog);
+}
+
+// Under every choice of options, the calculation uses each name as its row of kSheetNames says:
+// it asks only options for their state, writes only fee and result boxes, never an input, and
+// reads only boxes; and each row is used, so the table holds no name the calculation has dropped.
+TEST(CalculateFees, UsesEveryNameAsItsRowOfTheTableSays) {
+    std::map<std::string, Role, std::less<>> roles;
+    for (const SheetName& row : kSheetNames) roles.emplace(row.name, row.role);
+    const auto roleOf = [&roles](const std::string& name) {
+        const auto row = roles.find(name);
+        return row == roles.end() ? std::optional<Role>() : row->second;
+    };
+    std::set<std::string> used, misused;
+    const auto options = namesWith<Role::Option>();
+    for (unsigned choice = 0; choice < 1u << options.size(); ++choice) {
+        RecordingSheet sheet;
+        for (const auto& [box, text] : kExampleInputs) sheet.type(box, text);
+        for (std::size_t i = 0; i < options.size(); ++i) sheet.check(options[i], (choice >> i) & 1u);
+        calculateFees(sheet);
+        for (const std::string& option : sheet.asked()) {
+            used.insert(option);
+            if (roleOf(option) != Role::Option) misused.insert("asked for the state of " + option);
+        }
+        for (const std::string& entry : sheet.log()) {
+            const std::string box = entry.substr(2, entry.find(' ', 2) - 2);
+            used.insert(box);
+            const auto role = roleOf(box);
+            if (!role || (entry[0] == 'W' && role != Role::Fee && role != Role::Result) || role == Role::Option)
+                misused.insert((entry[0] == 'W' ? "wrote " : "read ") + box);
+        }
+    }
+    for (const std::string& problem : misused) ADD_FAILURE() << problem << ", against its row of kSheetNames";
+    for (const SheetName& row : kSheetNames) EXPECT_TRUE(used.contains(std::string(row.name))) << row.name << " unused";
 }
 
 // Single rates lie below 1.5 %, 3 %, 2 % and 5.65 %, so a fee whose exact value ends in a half
@@ -228,7 +269,7 @@ TEST(CalculateFees, OverflowShowsInfinitiesAndNaNs) {
     });
 }
 
-// The total adds the ten fee boxes as they stand, whoever wrote them: texts left by an earlier
+// The total adds the fee boxes as they stand, whoever wrote them: texts left by an earlier
 // press, a hidden business-tax box, what the clerk typed. The loan amount is not a fee.
 TEST(CalculateFees, TotalCountsEveryFeeBoxAsItStands) {
     runPresses({
@@ -246,7 +287,7 @@ TEST(CalculateFees, TotalCountsEveryFeeBoxAsItStands) {
         // Added one by one in doubles, 1 + 1e16 - 1e16 would give 0.
         {"running sum held with a 64-bit significand", {{kDeedTax, "1"}, {kBusinessTax, "1e16"}, {kIncomeTax, "-1e16"}},
          {}, {{kTotal, "1"}}},
-        // The ten boxes are added in their order: the 1 in the first box is lost against 2^64
+        // The fee boxes are added in their order: the 1 in the first box is lost against 2^64
         // at 64 bits before the third and fourth cancel.
         {"fees added in the order of their boxes",
          {{kDeedTax, "1"}, {kBusinessTax, "18446744073709551616"}, {kIncomeTax, "-18446744073709551616"}}, {},
