@@ -20,12 +20,12 @@ public:
     virtual bool isChecked(std::string_view option) const = 0;
 };
 
-// Runs the thirteen steps of the calculation once against sheet, in order. Never fails: every
-// text has a value and extreme values pass through as infinities or NaNs with fixed texts.
-// An unchecked option's step reads and writes nothing, so its boxes keep their previous text;
-// both options of a pair run when both are checked, the later write remaining. The mortgage fees
-// use the loan amount as written into its box and read back; the total adds the ten fee boxes as
-// they stand, with an extended-precision running sum rounded once.
+// Runs the steps of the calculation (numbered in fees.cpp) once against sheet, in order. Never
+// fails: every text has a value and extreme values pass through as infinities or NaNs with fixed
+// texts. An unchecked option's step reads and writes nothing, so its boxes keep their previous
+// text; both options of a pair run when both are checked, the later write remaining. The mortgage
+// fees use the loan amount as written into its box and read back; the total adds the fee boxes
+// (names::kFeesInTotal) as they stand, with an extended-precision running sum rounded once.
 void calculateFees(FeeSheet& sheet);
 
 }  // namespace feecalc

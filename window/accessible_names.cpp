@@ -42,7 +42,7 @@ constexpr std::array kTable = {
     AccessibleRow{"按钮1",              {},                   {}},
 };
 
-// The four grey bars are the edges of the frame around the results; a listener hears which.
+// The grey bars are the edges of the frame around the results; a listener hears which.
 constexpr std::array kSeparatorTable = {
     SeparatorName{"分隔条3", "计算结果框上边"},
     SeparatorName{"分隔条2", "计算结果框下边"},

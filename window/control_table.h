@@ -1,4 +1,4 @@
-// The calculator window's 70 controls as data: one row per control, in stacking order.
+// The calculator window's controls as data: one row per control, in stacking order.
 // The window, the FeeSheet name look-ups and the layout tests all read this one table.
 #pragma once
 
@@ -49,7 +49,7 @@ inline constexpr int kControlCount = 70;
 inline constexpr int kClientWidth = 544;
 inline constexpr int kClientHeight = 512;
 
-// The 70 rows, the top of the stacking order first.
+// The kControlCount rows, the top of the stacking order first.
 extern const std::array<ControlRow, kControlCount> kControlTable;
 
 // Checks a control table before a window is built from it. Returns a description of the first

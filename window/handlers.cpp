@@ -11,7 +11,7 @@ namespace feecalc::ui {
 namespace {
 using namespace feecalc::names;
 
-// The three check-box pairs: a click on one option clears the other, whatever the click did.
+// The check-box pairs: a click on one option clears the other, whatever the click did.
 void uncheckIncomeTaxDifference(CalculatorWindow& w, const EventArgs&) { w.setChecked(kIncomeTaxDifference, false); }
 void uncheckIncomeTaxFull(CalculatorWindow& w, const EventArgs&) { w.setChecked(kIncomeTaxFull, false); }
 void uncheckDeedTaxHigh(CalculatorWindow& w, const EventArgs&) { w.setChecked(kDeedTaxHigh, false); }

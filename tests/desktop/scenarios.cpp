@@ -43,7 +43,7 @@ constexpr Figure kExampleBFigures[] = {
     {"编辑框5", "1800"}, {"编辑框12", "900"},  {"编辑框14", "28640"},  {"编辑框3", "0"},
 };
 
-// The boxes of the options stay empty; the four fees always worked out and the total are written.
+// The boxes of the options stay empty; the fees always worked out and the total are written.
 constexpr Step kNoOptionChecked[] = {
     WORKED_EXAMPLE_INPUTS,
     {Click, "按钮1"},

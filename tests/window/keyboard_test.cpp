@@ -18,7 +18,7 @@ namespace {
 using namespace feecalc::ui;
 using feecalc::ui::testing::WindowTest;
 
-// The thirty stops with every control shown, from 编辑框1 on.
+// The stops with every control shown, from 编辑框1 on.
 const std::vector<std::string> kStops = {
     "编辑框1",  "编辑框2",  "编辑框3",  "编辑框4",  "编辑框6",  "编辑框7", "编辑框8", "编辑框9",
     "编辑框10", "编辑框11", "选择框1",  "选择框2",  "选择框3",  "选择框4", "编辑框12", "编辑框5",

@@ -1,4 +1,4 @@
-// The calculator window on Win32 as it opens: its frame, its 70 controls at their places (at the
+// The calculator window on Win32 as it opens: its frame, its controls at their places (at the
 // DPI it opens at and after a change of DPI), their stacking order, fonts and initial states.
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ int reportFatalError(std::wstring_view message);
 // Holds the reserve reportFatalError gives back: address space only, never touched.
 void holdMemoryReserve();
 
-// The messages of the three fatal errors.
+// The messages of the fatal errors.
 inline constexpr std::wstring_view kOutOfMemoryMessage = L"内存不足，计算器无法继续运行。";
 inline constexpr std::wstring_view kNoWindowMessage = L"无法创建计算器窗口，程序无法启动。";
 inline constexpr std::wstring_view kBrokenDescriptionMessage = L"计算器窗口的描述有误（%s），程序无法启动。";

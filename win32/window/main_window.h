@@ -55,7 +55,7 @@ public:
     HWND control(std::string_view name) const;
     int dpi() const { return scale_.dpi; }
 
-    // FeeSheet over the 17 edit boxes and the 8 options, by control name, texts as UTF-8.
+    // FeeSheet over the edit boxes and the options, by control name, texts as UTF-8.
     // writeText replaces the whole text without filtering; an unknown name reads "" or false and
     // writes nothing.
     std::string readText(std::string_view box) const override;
