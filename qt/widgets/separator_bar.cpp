@@ -67,12 +67,8 @@ void SeparatorBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SeparatorBar::mouseReleaseEvent(QMouseEvent* event) {
-    if (!tracking_ || event->button() != Qt::LeftButton)
-        return;
-    const int newTop = ghostTop(*event);
-    endTracking();
-    if (newTop != y())
-        Q_EMIT positionChanged(y(), newTop);
+    if (tracking_ && event->button() == Qt::LeftButton)
+        endTracking();
 }
 
 int SeparatorBar::ghostTop(const QMouseEvent& event) const {

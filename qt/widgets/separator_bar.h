@@ -14,17 +14,13 @@ namespace feecalc::ui {
 // and a ghost of its size, an inverting half-tone, is drawn over it. The ghost follows the mouse
 // up and down only, its top kept between 0 and the parent's height less the bar's height. A
 // release of the left button, Esc, a right press, a lost grab, the window's deactivation or the
-// bar being hidden end the tracking and take the ghost away. Only a left release at a new height
-// emits positionChanged; the bar itself never moves.
+// bar being hidden end the tracking and take the ghost away. The bar itself never moves, and
+// nothing hears where the ghost was let go, as the window binds nothing to a bar's new place.
 class SeparatorBar : public QWidget {
     Q_OBJECT
 public:
     SeparatorBar(QColor fill, QWidget* parent);
     ~SeparatorBar() override;
-
-Q_SIGNALS:
-    // The top the bar had and the top of the ghost where the left button was released.
-    void positionChanged(int oldTop, int newTop);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

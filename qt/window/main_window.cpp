@@ -70,6 +70,27 @@ QWidget* makeEditBox(QWidget* parent) {
     return edit;
 }
 
+// Installs the window's input filters, in this order, which is where the order is kept. Qt offers
+// an event first to the application's filters, then to the watched object's own filters from the
+// last installed back to the first, then to the object; a filter that takes an event ends its way.
+//   1. The handlers, on the options and the button: they see right presses and take none.
+//   2. The whole-number box, on 编辑框1: it takes printable characters.
+//   3. The window's keys, on the window and every control but the labels: they take Tab,
+//      Shift+Tab, Esc and the arrows. On 编辑框1 they see a key before 2 does; the two take no key
+//      in common.
+//   4. Dragging, on the window and the labels: it takes left presses there and the mouse until the
+//      release. While the window follows the mouse, it takes every key among the application's
+//      filters, which Qt asks before any object's, so that Esc puts the window back instead of
+//      reaching 3 and closing the window; a separator bar takes the keys so while it tracks.
+// The left-press focus of the options and the button (makeControl) takes nothing.
+void installInputFilters(MainWindow& window, const WindowDescription& description) {
+    bindHandlers(window, description.handlers);
+    if (auto* deedTax = qobject_cast<QLineEdit*>(window.control(names::kDeedTax)))
+        makeWholeNumberBox(*deedTax);
+    installWindowKeys(window, description.controls);
+    installWindowDrag(window, description.controls);
+}
+
 }  // namespace
 
 QPoint windowPlace(const QRect& screen, const QRect& workArea) {
@@ -100,20 +121,7 @@ MainWindow::MainWindow(const WindowDescription& description) {
         controls_.emplace(std::string(row->name), widget);
     }
 
-    // The input chain. Qt offers an event to the application's filters first, then to the
-    // object's own from the last installed back to the first, then to the object. While a
-    // separator bar tracks, its filter is the application's: Esc and a press elsewhere end the
-    // tracking before the window's keys could close the window. The filters below sit on the
-    // controls and the window; they take no event from one another, so their order here does
-    // not matter: the left-press focus of the option buttons (made above) and the right-press
-    // handlers take no event at all, the whole-number box takes only printable characters, the
-    // window's keys only Tab, Shift+Tab, Esc and the arrows, dragging only the left button on
-    // labels and the background.
-    bindHandlers(*this, description.handlers);
-    if (QLineEdit* deedTax = box(names::kDeedTax))
-        makeWholeNumberBox(*deedTax);
-    installWindowKeys(*this, rows);
-    installWindowDrag(*this, rows);
+    installInputFilters(*this, description);
     applyAccessibleNames(*this, rows, description.names, description.separatorNames);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QSignalSpy>
 #include <QStyleHints>
 
 #include "tests/window/window_fixture.h"
@@ -86,6 +85,35 @@ TEST_F(MouseTest, TheWindowMovesOnlyOnceTheMouseHasGoneTheDragDistance) {
     }
 }
 
+// Esc while the window follows the mouse puts it back where the press found it and ends the drag,
+// rather than closing the window as Esc does otherwise.
+TEST_F(MouseTest, EscDuringADragPutsTheWindowBackAndLeavesItOpen) {
+    struct Case {
+        const char* what;
+        const char* control;  // nullptr: a point of the background
+        QPoint point;
+    } const cases[] = {
+        {"by 标签11", "标签11", {}},
+        {"by the background", nullptr, {200, 450}},
+    };
+    const QPoint shift(40, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint start = c.control ? at(c.control) : c.point;
+        const QPoint before = window.pos();
+        const QPoint target = window.mapToGlobal(start + shift);
+        press(start);
+        moveMouse(start + shift);
+        ASSERT_EQ(window.pos(), before + shift) << "the drag has begun";
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(window.isVisible()) << "Esc during a drag closed the window";
+        EXPECT_EQ(window.pos(), before);
+        moveMouse(window.mapFromGlobal(target) + QPoint(5, 5));
+        release(window.mapFromGlobal(target) + QPoint(5, 5));
+        EXPECT_EQ(window.pos(), before) << "the window followed the mouse after Esc";
+    }
+}
+
 TEST_F(MouseTest, ARightPressOnALabelDoesNotMoveTheWindow) {
     const QPoint before = window.pos();
     press(at("标签11"), Qt::RightButton);
@@ -123,7 +151,6 @@ public:
 TEST_F(SeparatorTest, TheGhostFollowsTheMouseUpAndDownWithinTheClientArea) {
     rememberBars();
     SeparatorBar* left = bar("分隔条1");  // 8 x 304 at (232, 40)
-    QSignalSpy moved(left, &SeparatorBar::positionChanged);
     const QPoint grip = at("分隔条1");
     press(grip);
     ASSERT_TRUE(tracking(left));
@@ -149,9 +176,6 @@ TEST_F(SeparatorTest, TheGhostFollowsTheMouseUpAndDownWithinTheClientArea) {
     release(grip + QPoint(3, 37));
     EXPECT_FALSE(tracking(left));
     EXPECT_EQ(ghostRect(), QRect()) << "the ghost is gone";
-    ASSERT_EQ(moved.count(), 1);
-    EXPECT_EQ(moved[0][0].toInt(), 40);
-    EXPECT_EQ(moved[0][1].toInt(), 77);
     expectBarsUnmoved();
 }
 
@@ -176,7 +200,7 @@ TEST_F(SeparatorTest, TheGhostInvertsEveryOtherPixelAndLeavesNoTrace) {
     EXPECT_EQ(picture(), before);
 }
 
-TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithoutANotice) {
+TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingAndLeavesAllAsItWas) {
     struct Case {
         const char* what;
         std::function<void(SeparatorTest&, QPoint)> end;
@@ -207,7 +231,6 @@ TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithou
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SeparatorBar* bottom = bar("分隔条2");
-        QSignalSpy moved(bottom, &SeparatorBar::positionChanged);
         const QPoint grip = at("分隔条2");
         press(grip);
         moveMouse(grip - QPoint(0, 100));
@@ -223,7 +246,6 @@ TEST_F(SeparatorTest, EscARightPressOrLosingTheGrabOrTheWindowEndsTrackingWithou
         release(grip);
         moveMouse(grip + QPoint(0, 20));
         EXPECT_EQ(ghostRect(), QRect());
-        EXPECT_EQ(moved.count(), 0);
         EXPECT_TRUE(window.isVisible()) << "Esc while tracking does not close the window";
         expectBarsUnmoved();
         EXPECT_EQ(picture(), before);
