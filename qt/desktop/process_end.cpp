@@ -33,7 +33,7 @@ constexpr FolderAction kActionIn[] = {
 alignas(std::atomic_ref<int>::required_alignment) int folderState = kNone;
 static_assert(std::atomic_ref<int>::is_always_lock_free, "read in a signal handler");
 
-// Set before the folder is Held and the handlers are in place, never changed afterwards.
+// Set as the folder is taken, before any handler or exit hook is in place; never changed afterwards.
 OwnedFolder folder;
 pid_t owner = 0;  // a child forked without exec shares the hooks and handlers, not the folder
 sigset_t ending;

@@ -26,7 +26,7 @@
 //
 // A thread that removes the folder blocks the ending signals while it does, so that a signal cannot
 // stop the removal half done: one meant for the process goes to another thread, whose handler waits
-// for the removal, or waits until the removal ends. Every action here is async-signal-safe.
+// for the removal, or waits until the removal ends. What each way out does is async-signal-safe.
 #pragma once
 
 #include <optional>
