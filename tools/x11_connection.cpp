@@ -1,10 +1,13 @@
 #include "tools/x11_connection.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include <poll.h>
 
 namespace feecalc::x11 {
 
@@ -47,18 +50,23 @@ xcb_atom_t Connection::atom(const char* name) const {
 
 template <typename Match>
 bool Connection::waitForEvent(Match match, Clock::time_point deadline) {
-    while (Clock::now() < deadline) {
-        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-        if (!event) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
+    for (;;) {
+        // Each event xcb holds already, then each the socket has, without blocking.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const bool found = match(*event);
+            std::free(event);
+            if (found)
+                return true;
         }
-        const bool found = match(*event);
-        std::free(event);
-        if (found)
-            return true;
+        if (xcb_connection_has_error(connection_))
+            return false;
+        // Asleep until the server sends more or the deadline passes; a signal only wakes it early.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left, INT_MAX)));
     }
-    return false;
 }
 
 std::optional<xcb_window_t> Connection::waitForMappedWindow(Clock::time_point deadline) {

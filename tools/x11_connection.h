@@ -20,7 +20,7 @@ struct Geometry {
 };
 
 // A connection to the X server that watches the windows mapped on its root. Each wait for an event
-// drops the events it does not wait for. Throws std::runtime_error when it cannot connect.
+// sleeps until the server sends one, and drops the events it does not wait for. Throws std::runtime_error when it cannot connect.
 class Connection {
 public:
     explicit Connection(const std::string& display);
@@ -33,7 +33,7 @@ public:
     xcb_atom_t atom(const char* name) const;
 
     // Returns the next top-level window mapped since the connection was made, or nothing if none
-    // is mapped before the deadline. Polls without sleeping longer than 0.2 ms at a time.
+    // is mapped before the deadline.
     std::optional<xcb_window_t> waitForMappedWindow(std::chrono::steady_clock::time_point deadline);
     // Returns the top-level window of process pid (_NET_WM_PID) once it is mapped and viewable,
     // whether that happened before the call or after; nothing if it is not before the deadline.
@@ -114,7 +114,8 @@ private:
     // property's raw bytes, or nothing where it refused.
     bool convertClipboard(const char* target, std::optional<std::vector<std::uint8_t>>& bytes,
                           std::chrono::steady_clock::time_point deadline);
-    // Waits for the next event that matches, dropping the others; false at the deadline.
+    // Waits for the next event that matches, dropping the others; false at the deadline or when
+    // the connection breaks. Asleep between two events: it wakes when the server sends one.
     template <typename Match>
     bool waitForEvent(Match match, std::chrono::steady_clock::time_point deadline);
 

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -75,11 +74,8 @@ TEST(Desktop, AMegabytePastedIntoABoxIsCalculatedWithinASecondAndClosingStillEnd
     // Step 1: another program offers the megabyte on the clipboard; Ctrl+V pastes it.
     Child offer(FEECALC_XCLIP, displayEnvironment(screen.display()),
                 {"-selection", "clipboard", "-quiet", "-in", pasted.string()});
-    for (auto deadline = Clock::now() + 10s;; std::this_thread::sleep_for(5ms)) {
-        if (x.selectionOwner("CLIPBOARD") != XCB_NONE)
-            break;
-        ASSERT_LT(Clock::now(), deadline) << "xclip never offered the text";
-    }
+    ASSERT_TRUE(waitUntil([&] { return x.selectionOwner("CLIPBOARD") != XCB_NONE; }, Clock::now() + 10s))
+        << "xclip never offered the text";
     desk.click("编辑框9");
     desk.xdotool({"key", "ctrl+v"});
     // The copy below is answered only once the paste has been handled.

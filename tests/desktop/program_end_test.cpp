@@ -22,7 +22,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -235,15 +234,11 @@ Exit runWithStandardErrorUnread(const std::vector<std::string>& environment) {
     close(fds[1]);
     Exit result;
     int status = 0;
-    const auto deadline = Clock::now() + 20s;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(2ms);
-    if (ended == 0) {
+    if (!processEndsBy(pid, Clock::now() + 20s)) {
         result.timedOut = true;
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
     }
+    waitpid(pid, &status, 0);
     result.exited = WIFEXITED(status);
     result.code = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

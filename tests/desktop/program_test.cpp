@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -132,9 +131,7 @@ TEST(Program, StartsEveryTimeOnAnXServerThatResetsWhenItsLastClientLeaves) {
         VirtualScreen screen(1024, 768, VirtualScreen::Reset::WhenLastClientLeaves);
         Scratch scratch("feecalc-reset");
         Child program(FEECALC_PROGRAM, scratch.environment(screen.display()));
-        const auto connecting = Clock::now() + 30s;
-        while (!qtConnected(program.pid()) && !program.endsWithin(0ms) && Clock::now() < connecting)
-            std::this_thread::sleep_for(1ms);
+        waitUntil([&] { return qtConnected(program.pid()) || program.endsWithin(0ms); }, Clock::now() + 30s);
         if (!qtConnected(program.pid())) {
             const Exit exit = program.wait(1s);
             ADD_FAILURE() << (exit.timedOut ? "not connected to the X server within 30 s"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -194,15 +195,13 @@ bool waitUntilManaging(Connection& x, Clock::time_point deadline) {
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     // A map request that reaches openbox while it starts is dropped: the window is mapped again,
     // which asks anew, until one is taken.
+    const auto managedNow = [&] { return !x.property(probe, "WM_STATE").empty(); };
     bool managed = false;
-    for (auto again = Clock::now(); !(managed = !x.property(probe, "WM_STATE").empty()) && Clock::now() < deadline;) {
-        if (Clock::now() >= again) {
-            xcb_map_window(x.get(), probe);
-            xcb_flush(x.get());
-            again = Clock::now() + std::chrono::milliseconds(100);
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    do {
+        xcb_map_window(x.get(), probe);
+        xcb_flush(x.get());
+        managed = waitUntil(managedNow, std::min(deadline, Clock::now() + 100ms));
+    } while (!managed && Clock::now() < deadline);
     xcb_destroy_window(x.get(), probe);
     xcb_flush(x.get());
     return managed;

@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -92,10 +91,7 @@ TEST(RealInput, WorkedExamplesAAndBThenADragAndEscClosesWithZero) {
     input.xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
     for (const Point part : {Point{20, 15}, Point{40, 25}}) {
         input.xdotool({"mousemove", std::to_string(from.x + part.x), std::to_string(from.y + part.y)});
-        const auto moved = Clock::now() + 10s;
-        const auto arrived = [&] { return topLeft(x.geometry(*window)) == input.place() + part; };
-        while (!arrived() && Clock::now() < moved)
-            std::this_thread::sleep_for(1ms);
+        waitUntil([&] { return topLeft(x.geometry(*window)) == input.place() + part; }, Clock::now() + 10s);
         EXPECT_EQ(topLeft(x.geometry(*window)), input.place() + part);
     }
     input.xdotool({"mouseup", "1"});

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,16 +162,34 @@ Child::~Child() {
         close(errorPipe_);
 }
 
-bool Child::endsWithin(std::chrono::milliseconds timeout) const {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
+bool processEndsBy(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    const auto ended = [pid] {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    };
+    // The kernel wakes a poll on the process's descriptor when it ends.
+    const int process = pidfd_open(pid, 0);
+    for (;;) {
+        if (ended())
+            break;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        if (process < 0) {  // a kernel without process descriptors
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        pollfd wake{process, POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(std::min<decltype(left)>(left, INT_MAX)));
     }
+    if (process >= 0)
+        close(process);
+    return ended();
+}
+
+bool Child::endsWithin(std::chrono::milliseconds timeout) const {
+    return processEndsBy(pid_, std::chrono::steady_clock::now() + timeout);
 }
 
 Exit Child::wait(std::chrono::milliseconds timeout) {

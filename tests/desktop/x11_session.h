@@ -51,6 +51,11 @@ struct Exit {
 // captured and its standard input and output /dev/null. It leads a process group of its own: when
 // it is waited for or destroyed, whatever of that group still runs (a bus and the services the bus
 // started, say) is killed and reaped with it, so that nothing it started outlives it.
+// Waits until process pid, a child of this one, has ended, without reaping it: waitpid still gives
+// its exit. Asleep meanwhile, woken by the kernel when it ends. Returns whether it ended before the
+// deadline.
+bool processEndsBy(pid_t pid, std::chrono::steady_clock::time_point deadline);
+
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& environment,
