@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reads the table of the other CPUs the library is built for and tested on under qemu-user,
 # cmake/toolchains/debian-cross-targets.txt. Sourced, from the source's root, by scripts/cross and
 # scripts/test.

@@ -1,18 +1,42 @@
-# Installs with apt-get the Debian packages that are missing; sourced by scripts/run and scripts/test.
+# shellcheck shell=bash disable=SC2034  # the lists below are read by the scripts that source this
+# Installs with apt-get the Debian packages that are missing, or names them; sourced by the scripts
+# from the source's root.
+
+# Whether PACKAGE is installed.
+# Usage: package_installed PACKAGE
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Installs with apt-get the packages that are missing.
 # Usage: install_missing PACKAGE...
 install_missing() {
     local missing=()
     local package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+        package_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Installs nothing: fails, naming them, when packages are missing; for what must not change the
+# system it runs on, such as a test.
+# Usage: require_installed PACKAGE...
+require_installed() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        package_installed "$package" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "missing: apt-get install ${missing[*]} (scripts/test installs them)" >&2
+    return 1
 }
 
 # Installs with apt-get what debian/control says the package needs to build for ARCH (this
@@ -26,11 +50,11 @@ install_build_depends() {
     [ "$arch" = "$(dpkg --print-architecture)" ] || profiles=(-P nocheck)
     dpkg-checkbuilddeps -a "$arch" "${profiles[@]}" 2>/dev/null && return 0
     echo "installing what the $arch package needs to build"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    local apt=($sudo apt-get -o DPkg::Lock::Timeout=900)
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    local apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900)
     if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-        dpkg --print-foreign-architectures | grep -qx "$arch" || $sudo dpkg --add-architecture "$arch"
+        dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo[@]}" dpkg --add-architecture "$arch"
         "${apt[@]}" update -qq
         DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends \
             "crossbuild-essential-$arch" >/dev/null
@@ -38,6 +62,33 @@ install_build_depends() {
         "${apt[@]}" update -qq
     fi
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" build-dep -y -qq -a "$arch" "${profiles[@]}" ./ >/dev/null
+}
+
+# Installs nothing: fails, naming what is unmet, when the package for ARCH (this machine's when not
+# given) cannot be built here as install_build_depends would have it.
+# Usage: require_build_depends [ARCH]
+require_build_depends() {
+    local arch=${1:-$(dpkg --print-architecture)}
+    local profiles=()
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        profiles=(-P nocheck)
+        dpkg --print-foreign-architectures | grep -qx "$arch" ||
+            { echo "the $arch package cannot be built here: dpkg knows no $arch packages" \
+                "(scripts/build-package $arch adds them)" >&2; return 1; }
+        require_installed "crossbuild-essential-$arch" || return 1
+    fi
+    local unmet
+    unmet=$(dpkg-checkbuilddeps -a "$arch" "${profiles[@]}" 2>&1) ||
+        { echo "the $arch package cannot be built here: ${unmet#dpkg-checkbuilddeps: error: }" \
+            "(scripts/build-package $arch installs it)" >&2; return 1; }
+}
+
+test_tools=$(dirname "${BASH_SOURCE[0]}")/../../tests/tools.txt
+# Prints the packages of the rows of tests/tools.txt whose label is one of LABEL, one a line, each
+# once.
+# Usage: test_tool_packages LABEL...
+test_tool_packages() {
+    awk -v labels=" $* " '!/^#/ && NF == 3 && index(labels, " " $1 " ") { print $3 }' "$test_tools" | sort -u
 }
 
 # What compiling the program needs.
@@ -49,16 +100,8 @@ UI_PACKAGES=(qt6-base-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-zenhei)
 # What showing the window without a desktop needs (scripts/run): a virtual X server started by
 # xvfb-run, the display checked by xdpyinfo, the screenshot by import.
 SHOW_PACKAGES=(xvfb xauth x11-utils imagemagick)
-# What the desktop tests need beyond that: real X input (xdotool), the clipboard tool that pastes,
-# and fcitx5's Qt 6 front-end, which the package recommends and a test loads; a window manager that
-# moves windows on request, for the test of dragging under one, and a panel that lists windows, for
-# the test of minimising; the other window managers the focus, minimise and restore tests run
-# under; the accessibility bus, read as a screen reader does by Debian's python3 in a D-Bus session
-# of its own; weston and Qt's Wayland platform for the Wayland test; dbus-x11, with which the D-Bus
-# library would start a bus of its own on an X display, for the test that the program keeps it from
-# doing so.
-DESKTOP_TEST_PACKAGES=(xdotool xclip fcitx5-frontend-qt6 openbox tint2 fluxbox icewm xfwm4 dbus-daemon
-    dbus-bin at-spi2-core python3-pyatspi weston qt6-wayland dbus-x11)
+# What the desktop tests need beyond that: every row of tests/tools.txt labelled desktop.
+mapfile -t DESKTOP_TEST_PACKAGES < <(test_tool_packages desktop)
 # Running the window without a desktop and testing it there.
 DISPLAY_PACKAGES=("${SHOW_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}")
 # The fuzzer and the sanitizers.
@@ -79,13 +122,13 @@ CROSS_PACKAGES=(cmake ninja-build googletest qemu-user)
 # installed program (tests/windows/installer).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 nsis googletest zip
     fonts-arphic-uming fonts-wqy-zenhei g++-i686-linux-gnu xvfb openbox xdotool x11-utils)
-# Building the Debian package (what it needs itself comes from debian/control through
-# install_build_depends) from the tracked files, which git lists, and checking it: Debian's checker,
-# the AppStream validator, the hardening checks (blhc; hardening-check from devscripts), the
-# desktop-entry checker, qemu-user to run the arm64 program, debootstrap for the check on a clean
-# system, and the Wayland platform plug-in, whose package the package recommends.
-PACKAGE_PACKAGES=(git dpkg-dev debhelper lintian appstream blhc devscripts desktop-file-utils qemu-user debootstrap
-    qt6-wayland)
+# Building the Debian package and checking it: what it needs itself comes from debian/control
+# through install_build_depends, the checkers from the rows of tests/tools.txt labelled package;
+# debhelper for the source package, and debootstrap for the check on a clean system.
+mapfile -t PACKAGE_PACKAGES < <(test_tool_packages package)
+PACKAGE_PACKAGES+=(debhelper debootstrap)
+# What the tests of the scripts themselves need (shellcheck among them).
+mapfile -t SCRIPT_TEST_PACKAGES < <(test_tool_packages scripts)
 # The architecture the package is cross-built for and run under qemu-user.
 FOREIGN_ARCH=arm64
 
