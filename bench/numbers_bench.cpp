@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "calc/detail/extended.h"
+#include "calc/fee_boxes.h"
 #include "calc/fees.h"
 #include "calc/float_env.h"
 #include "calc/memory_sheet.h"
@@ -150,17 +151,17 @@ void BM_calculateFees(benchmark::State& state) {
     for (auto _ : state) feecalc::calculateFees(sheet);
 }
 
-// Pairs of an amount and a rate, as the fee steps multiply them, and ten fees to total.
+// Pairs of an amount and a rate, as the fee steps multiply them, and as many fees as the total adds.
 void BM_extendedProduct(benchmark::State& state, const std::vector<double>& amounts) {
     for (auto _ : state)
         for (double amount : amounts) benchmark::DoNotOptimize(feecalc::detail::extendedProduct(amount, 0.015));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(amounts.size()));
 }
 
-void BM_extendedSum10(benchmark::State& state, const std::vector<double>& amounts) {
+void BM_extendedSumOfFees(benchmark::State& state, const std::vector<double>& amounts) {
     for (auto _ : state) {
         feecalc::detail::ExtendedSum sum;
-        for (std::size_t i = 0; i < 10; ++i) sum.add(amounts[i]);
+        for (std::size_t i = 0; i < feecalc::names::kFeesInTotal.size(); ++i) sum.add(amounts[i]);
         benchmark::DoNotOptimize(sum.value());
     }
 }
@@ -174,10 +175,10 @@ void BM_x87Product(benchmark::State& state, const std::vector<double>& amounts) 
     state.SetItemsProcessed(state.iterations() * static_cast<long>(amounts.size()));
 }
 
-void BM_x87Sum10(benchmark::State& state, const std::vector<double>& amounts) {
+void BM_x87SumOfFees(benchmark::State& state, const std::vector<double>& amounts) {
     for (auto _ : state) {
         long double sum = 0.0L;
-        for (std::size_t i = 0; i < 10; ++i) sum += amounts[i];
+        for (std::size_t i = 0; i < feecalc::names::kFeesInTotal.size(); ++i) sum += amounts[i];
         benchmark::DoNotOptimize(static_cast<double>(sum));
     }
 }
@@ -204,10 +205,10 @@ BENCHMARK_CAPTURE(BM_snprintf13g, random_doubles, kRandom);
 BENCHMARK_CAPTURE(BM_toChars13, random_doubles, kRandom);
 BENCHMARK(BM_calculateFees);
 BENCHMARK_CAPTURE(BM_extendedProduct, amounts, kAmounts);
-BENCHMARK_CAPTURE(BM_extendedSum10, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_extendedSumOfFees, amounts, kAmounts);
 #if LDBL_MANT_DIG == 64
 BENCHMARK_CAPTURE(BM_x87Product, amounts, kAmounts);
-BENCHMARK_CAPTURE(BM_x87Sum10, amounts, kAmounts);
+BENCHMARK_CAPTURE(BM_x87SumOfFees, amounts, kAmounts);
 #endif
 
 // The console report, and each benchmark's CPU time per iteration kept by name for the ratios:
@@ -242,7 +243,7 @@ public:
                         fees->second / 1000);
         std::printf("\nthe 64-bit arithmetic in integers beside the x87 unit (no goal):\n");
         ratio("BM_extendedProduct/amounts", "BM_x87Product/amounts", "extendedProduct / x87 product", 0);
-        ratio("BM_extendedSum10/amounts", "BM_x87Sum10/amounts", "ExtendedSum of ten / x87 sum of ten", 0);
+        ratio("BM_extendedSumOfFees/amounts", "BM_x87SumOfFees/amounts", "ExtendedSum of the fees / x87 sum of the fees", 0);
     }
 
 private:
