@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Clean, minimal Debian systems of a named release (bookworm, trixie, forky ...) in a scratch
 # folder, for running the project or its package as on a fresh machine; sourced by scripts/in-debian
 # and scripts/check-clean-install. Needs root.
@@ -23,7 +24,29 @@ debian_mirror() {
     echo "$mirror"
 }
 
-# Lets the kernel run ARCH's programs through qemu-user (package qemu-user-static): registers
+# Runs the calling script again in a mount namespace of its own whose mounts propagate nowhere, so
+# that what it mounts for a scratch system (proc, sys, dev, the X socket folder) neither joins the
+# host's mounts, as it would where / is a shared mount (systemd makes it one), nor outlives the
+# script. Call it first, with the script's path from the source's root and its arguments; in the
+# namespace, or without root (which the script then asks for), it returns at once.
+# Usage: in_private_mounts scripts/NAME "$@"
+in_private_mounts() {
+    [ -z "${FEECALC_PRIVATE_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ] || return 0
+    FEECALC_PRIVATE_MOUNTS=$$ exec unshare --mount --propagation private -- "$@"
+}
+
+# The packages that let this machine run another architecture's programs, by qemu-user's static
+# programs and their binfmt entries: qemu-user-static on Debian 12; from Debian 13 on qemu-user is
+# static itself and qemu-user-binfmt holds the entries (testing has no qemu-user-static).
+foreign_program_packages() {
+    if [ "$(. /etc/os-release && echo "${VERSION_ID:-}")" = 12 ]; then
+        echo qemu-user-static
+    else
+        echo qemu-user qemu-user-binfmt
+    fi
+}
+
+# Lets the kernel run ARCH's programs through qemu-user (foreign_program_packages): registers
 # qemu-user's binfmt entry for ARCH unless one is there already. The entry's F flag opens the
 # emulator once, here, so that it also runs programs inside a chroot that has no emulator of its
 # own. An architecture qemu-user ships no entry for is one this machine runs itself (i386 on amd64).
@@ -94,9 +117,9 @@ mount_debian_system() {
 
 # The processes whose root folder is ROOT.
 processes_in() {
-    local pid
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$1" ] && echo "$pid"
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2>/dev/null)" = "$1" ] && echo "${process#/proc/}"
     done
     return 0
 }
@@ -113,9 +136,9 @@ remove_debian_system() {
     for ((tries = 0; tries < 50 && $(processes_in "$root" | wc -l) > 0; tries++)); do sleep 0.1; done
     for pid in $(processes_in "$root"); do kill -KILL "$pid" 2>/dev/null; done
     local mount
-    for mount in $(awk -v root="$root/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r); do
+    while IFS= read -r mount; do
         umount "$mount" 2>/dev/null || umount --lazy "$mount"
-    done
+    done < <(awk -v root="$root/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
     if grep -qF " $root/" /proc/mounts; then
         echo "something is still mounted in $root; left in place" >&2
         return 1

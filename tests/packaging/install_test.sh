@@ -18,7 +18,8 @@ fail() {
 DESTDIR=$root "$cmake" --install "$build" --prefix /usr >/dev/null
 usr=$root/usr
 # The sizes tools/make_icon.py draws, from the files it wrote.
-sizes=($(cd "$(dirname "$0")/../../resources/icons" && ls feecalc-*.png | sed 's/feecalc-\(.*\)\.png/\1/' | sort -n))
+mapfile -t sizes < <(cd "$(dirname "$0")/../../resources/icons" && printf '%s\n' feecalc-*.png |
+    sed 's/feecalc-\(.*\)\.png/\1/' | sort -n)
 
 # Step 1: exactly the files a desktop needs, no test or benchmark program among them.
 expected=(bin/feecalc share/applications/feecalc.desktop share/icons/hicolor/scalable/apps/feecalc.svg
@@ -70,7 +71,7 @@ for size in "${sizes[@]}"; do
     # The PNG signature, then the width and height of the IHDR chunk, big-endian.
     header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
     [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
-    [ $((16#${header:32:8})) -eq "$size" ] && [ $((16#${header:40:8})) -eq "$size" ] ||
+    { [ $((16#${header:32:8})) -eq "$size" ] && [ $((16#${header:40:8})) -eq "$size" ]; } ||
         fail "$png is $((16#${header:32:8})) x $((16#${header:40:8})), not $size x $size"
 done
 grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/feecalc.svg" || fail "the scalable icon is not an SVG"

@@ -17,10 +17,10 @@ fail() {
     failures=$((failures + 1))
 }
 # The package names of a relation field, one a line, versions, architectures and alternatives dropped.
-names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/:[a-z0-9]*//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u; }
+names() { tr ',|' '\n' <<<"$1" | sed 's/(.*)//; s/:[a-z0-9]*//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u; }
 
 debs=("$dir"/feecalc_*_"$arch".deb)
-[ -f "${debs[0]}" ] && [ ${#debs[@]} -eq 1 ] || { echo "FAIL: no single feecalc_*_$arch.deb in $dir" >&2; exit 1; }
+{ [ -f "${debs[0]}" ] && [ ${#debs[@]} -eq 1 ]; } || { echo "FAIL: no single feecalc_*_$arch.deb in $dir" >&2; exit 1; }
 deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 contents=$(mktemp -d)
@@ -73,14 +73,19 @@ done
 
 # Step 3: the files, and what the desktop entry and the metainfo point at is among them. The icon
 # sizes are those tools/make_icon.py draws, from the files it wrote.
-icon_sizes=($(cd "$(dirname "$0")/../../resources/icons" && ls feecalc-*.png | sed 's/feecalc-\(.*\)\.png/\1/'))
+mapfile -t icon_sizes < <(cd "$(dirname "$0")/../../resources/icons" && printf '%s\n' feecalc-*.png |
+    sed 's/feecalc-\(.*\)\.png/\1/')
+icons=()
+for size in "${icon_sizes[@]}"; do
+    icons+=("usr/share/icons/hicolor/${size}x${size}/apps/feecalc.png")
+done
 listed=$(cd "$contents" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' usr/bin/feecalc usr/share/applications/feecalc.desktop \
     usr/share/metainfo/cn.feecalc.feecalc.metainfo.xml \
     usr/share/man/man1/feecalc.1.gz usr/share/man/zh_CN/man1/feecalc.1.gz \
     usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.gz \
     usr/share/icons/hicolor/scalable/apps/feecalc.svg \
-    $(for size in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${size}x${size}/apps/feecalc.png"; done) | sort)
+    "${icons[@]}" | sort)
 [ "$listed" = "$wanted" ] || fail "the package holds other files:
 $(diff <(echo "$wanted") <(echo "$listed") || true)"
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")

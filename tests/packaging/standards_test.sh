@@ -17,7 +17,7 @@ fail() {
 
 changes=("$dir"/feecalc_*_"$arch".changes)
 debs=("$dir"/feecalc_*_"$arch".deb)
-[ -f "${changes[0]}" ] && [ -f "${debs[0]}" ] || { echo "FAIL: no feecalc .changes and .deb for $arch in $dir" >&2; exit 1; }
+{ [ -f "${changes[0]}" ] && [ -f "${debs[0]}" ]; } || { echo "FAIL: no feecalc .changes and .deb for $arch in $dir" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 contents=$scratch/contents

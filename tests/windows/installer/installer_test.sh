@@ -110,7 +110,7 @@ wineserver -w
 folder() { printf '%s\n' "$folders" | sed -n "s/^$1=//p" | tr -d '\r'; }
 local_app_data=$(folder LocalAppData)
 start_menu_programs=$(folder Programs)
-[ -n "$local_app_data" ] && [ -n "$start_menu_programs" ] || die "the probe named no folders: $folders"
+{ [ -n "$local_app_data" ] && [ -n "$start_menu_programs" ]; } || die "the probe named no folders: $folders"
 # A path in the prefix's drive C:, as Wine maps it.
 unix_path() {
     local path=${1//\\//}
@@ -212,7 +212,7 @@ NoRepair 1
 EOF
 [ -n "$(value Publisher)" ] || fail "uninstall entry: no Publisher"
 estimated=$(value EstimatedSize)
-[[ $estimated =~ ^[0-9]+$ ]] && [ $((estimated - files_kb)) -le 3 ] && [ $((files_kb - estimated)) -le 3 ] ||
+{ [[ $estimated =~ ^[0-9]+$ ]] && [ $((estimated - files_kb)) -le 3 ] && [ $((files_kb - estimated)) -le 3 ]; } ||
     fail "uninstall entry: EstimatedSize is '$estimated' KB, the files take $files_kb KB"
 
 # Step 3: the program the shortcut names, started, shown, closed by Escape.
@@ -263,7 +263,7 @@ quiet=$(value QuietUninstallString)
 uninstaller_copy_sum=$(sha256sum <"$(unix_path "$uninstaller")" | cut -d' ' -f1)
 command_path=${quiet#\"}
 command_path=${command_path%%\"*}
-read -r -a command_args <<<"${quiet#\"$command_path\"}"
+read -r -a command_args <<<"${quiet#\""$command_path"\"}"
 "$WINE64" "$command_path" "${command_args[@]}" || fail "the uninstaller ended with exit code $?"
 timeout 120 wineserver -w || fail "the uninstaller's processes did not end"
 code=0
