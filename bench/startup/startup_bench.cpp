@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         "QT_QPA_PLATFORM=xcb",
         "LC_ALL=C.UTF-8",
         // No session bus: neither Qt nor GTK may start one (dbus-launch) for a run.
-        "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
+        FEECALC_QUIET_BUS,
         // GTK's accessibility bridge would otherwise look for the accessibility bus on that bus.
         "NO_AT_BRIDGE=1",
         "XDG_RUNTIME_DIR=" + runtime.string(),

@@ -45,8 +45,7 @@ std::vector<std::string> displayEnvironment(const std::string& display) {
 
 std::vector<std::string> programEnvironment(const std::string& display, const std::string& home) {
     std::vector<std::string> environment = displayEnvironment(display);
-    environment.insert(environment.end(), {"HOME=" + home, "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8",
-                                           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"});
+    environment.insert(environment.end(), {"HOME=" + home, "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", FEECALC_QUIET_BUS});
     return environment;
 }
 
