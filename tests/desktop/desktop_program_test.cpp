@@ -10,9 +10,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/desktop/x11_desk.h"
@@ -107,6 +110,41 @@ TEST(Desktop, AMegabytePastedIntoABoxIsCalculatedWithinASecondAndClosingStillEnd
     expectEndedWithZero(program.wait(20s));
 }
 
+// The failures this test has had so far, to tell one case's from the cases' before.
+int failuresSoFar() {
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int part = 0; part < result->total_part_count(); ++part)
+        failures += result->GetTestPartResult(part).failed() ? 1 : 0;
+    return failures;
+}
+
+// A failed case of the test below tells the step it had reached, what the boxes held, how the
+// program ended with what it wrote on stderr, and what it left behind: it has failed only in full
+// runs on busy machines, once in months, where nothing else can be asked afterwards.
+std::string accountOfTheCase(const std::string& step, const std::vector<std::pair<std::string, std::string>>& boxes,
+                             const Exit& exit, const std::vector<std::string>& left) {
+    std::ostringstream account;
+    account << "the case failed; its last step begun: " << step << "\nthe boxes read:";
+    for (const auto& [box, text] : boxes)
+        account << ' ' << box << "=\"" << text << '"';
+    if (boxes.empty())
+        account << " none";
+    account << "\nthe program: ";
+    if (exit.timedOut)
+        account << "did not end within 20 s and was killed, ";
+    if (exit.exited)
+        account << "exit code " << exit.code;
+    else
+        account << "ended by signal " << exit.signal << " (" << strsignal(exit.signal) << ")";
+    account << "\nits stderr: \"" << exit.standardError << "\"\nleft behind:";
+    for (const std::string& path : left)
+        account << "\n  " << path;
+    if (left.empty())
+        account << " nothing";
+    return account.str();
+}
+
 TEST(Desktop, AReadOnlyHomeIsNoObstacleAndAWritableOneStaysEmpty) {
     VirtualScreen screen(1024, 768);
     Connection x(screen.display());
@@ -116,6 +154,7 @@ TEST(Desktop, AReadOnlyHomeIsNoObstacleAndAWritableOneStaysEmpty) {
     } const cases[] = {{"read-only home and folders", true}, {"writable home and folders", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int failuresBefore = failuresSoFar();
         Scratch scratch("feecalc-desktop", Scratch::Folders::EveryXdgFolder);
         std::string program = FEECALC_PROGRAM;
         std::vector<std::string> arguments;
@@ -131,23 +170,38 @@ TEST(Desktop, AReadOnlyHomeIsNoObstacleAndAWritableOneStaysEmpty) {
             }
         }
         Child calculator(program, scratch.environment(screen.display()), arguments);
-        const auto window = paintedWindow(x);
-        ASSERT_TRUE(window.has_value());
-        Desk desk(screen, x, *window);
-        desk.type("编辑框10", "300000");
-        desk.click("选择框3");
-        desk.click("按钮1");
-        EXPECT_EQ(desk.read("编辑框1"), "4500");
-        desk.click("编辑框11");
-        desk.xdotool({"key", "ctrl+v"});  // the copied 4500, pasted back
-        EXPECT_EQ(desk.read("编辑框11"), "4500");
-        x.requestClose(*window);
+        std::string step = "the window shown and painted";
+        std::vector<std::pair<std::string, std::string>> boxes;
+        const auto readBox = [&boxes](const Desk& desk, const char* box) {
+            boxes.emplace_back(box, desk.read(box));
+            return boxes.back().second;
+        };
+        [&] {
+            const auto window = paintedWindow(x);
+            ASSERT_TRUE(window.has_value());
+            Desk desk(screen, x, *window);
+            step = "a deal price typed, the 3 % deed tax chosen, 计算 pressed";
+            desk.type("编辑框10", "300000");
+            desk.click("选择框3");
+            desk.click("按钮1");
+            step = "the deed tax read";
+            EXPECT_EQ(readBox(desk, "编辑框1"), "4500");
+            step = "the deed tax copied by that reading, pasted into 编辑框11";
+            desk.click("编辑框11");
+            desk.xdotool({"key", "ctrl+v"});
+            EXPECT_EQ(readBox(desk, "编辑框11"), "4500");
+            step = "the window asked to close";
+            x.requestClose(*window);
+        }();
         const Exit exit = calculator.wait(20s);
         expectEndedWithZero(exit);
         // A read-only runtime folder is no use to Qt, which is given a private one instead: nothing
         // is said.
         EXPECT_EQ(exit.standardError, "");
-        EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
+        const std::vector<std::string> left = scratch.leftBehind();
+        EXPECT_EQ(left, std::vector<std::string>{});
+        if (failuresSoFar() > failuresBefore)
+            ADD_FAILURE() << accountOfTheCase(step, boxes, exit, left);
     }
 }
 

@@ -71,8 +71,10 @@ TEST(ProgramEnd, EachSignalThatEndsAProcessRemovesThePrivateFolderAndStillEndsIt
     noCoreFiles();
     VirtualScreen screen(1024, 768);
     Connection x(screen.display());
+    // The signals a clerk's desktop sends, the faults, and some of those a list written by hand once
+    // left out: the end of the process takes them all from the system (process_tests has each one).
     for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE,
-                                   SIGUSR1, SIGUSR2, SIGALRM}) {
+                                   SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGVTALRM, SIGPROF, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signalNumber));
         Scratch scratch("feecalc-end", Scratch::Folders::EveryXdgFolder);
         Child program(FEECALC_PROGRAM, withoutRuntime(scratch, screen.display()));

@@ -2,9 +2,15 @@
 // window opens, what a desktop learns about it, and how the process ends.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +109,71 @@ TEST(Program, WithoutADisplayItSaysSoOnOneLineAndEndsWith255) {
         EXPECT_EQ(exit.standardError, std::string("cannot open a display: ") + c.reason + "\n");
         EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
     }
+}
+
+// An X authority file with one cookie that fits any display of this machine, as xauth writes it:
+// each field a 16-bit big-endian length and its bytes, after the family (FamilyWild).
+void writeCookieFile(const std::filesystem::path& path) {
+    const auto field = [](std::string bytes) {
+        return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xff)} + bytes;
+    };
+    std::string cookie(16, '\0');
+    for (char& byte : cookie)
+        byte = static_cast<char>(std::rand());
+    std::ofstream(path, std::ios::binary) << std::string("\xff\xff", 2) << field("") << field("")
+                                          << field("MIT-MAGIC-COOKIE-1") << field(cookie);
+}
+
+// Where no display can be used, the line says what the program knows of why: an X server that is
+// there but refuses the connection is told apart from one that is not there, and a Wayland socket
+// in a runtime folder where others may write, which another user may have put there for the
+// program to connect to, is not used.
+TEST(Program, SaysWhatIsKnownOfADisplayItCannotUse) {
+    Scratch scratch("feecalc-home");
+    std::vector<std::string> environment;
+    for (const std::string& variable : scratch.environment())
+        if (!variable.starts_with("XAUTHORITY=") && !variable.starts_with("XDG_RUNTIME_DIR="))
+            environment.push_back(variable);
+
+    // Step 1: an X server that asks for a cookie the program does not have.
+    const std::filesystem::path cookies = scratch.root() / "cookies";
+    writeCookieFile(cookies);
+    {
+        VirtualScreen screen(640, 480, VirtualScreen::Reset::Never, cookies.string());
+        auto withDisplay = environment;
+        withDisplay.push_back("DISPLAY=" + screen.display());
+        withDisplay.push_back("XDG_RUNTIME_DIR=" + scratch.runtime().string());
+        Child program(FEECALC_PROGRAM, withDisplay);
+        const Exit exit = program.wait(20s);
+        EXPECT_TRUE(exit.exited) << "ended by signal " << exit.signal;
+        EXPECT_EQ(exit.code, 255);
+        // Xlib, under Qt, writes the server's reason first ("Authorization required, ...").
+        const std::string line = "cannot open a display: the X server at " + screen.display() + " refused the connection\n";
+        EXPECT_TRUE(exit.standardError.ends_with(line)) << exit.standardError;
+    }
+
+    // Step 2: a socket named wayland-0 in a runtime folder open to all, and no X display.
+    const std::filesystem::path open = scratch.root() / "open";
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (open / "wayland-0").c_str(), sizeof address.sun_path - 1);
+    const int planted = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(bind(planted, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(planted, 8), 0);
+    auto withPlantedSocket = environment;
+    withPlantedSocket.push_back("XDG_RUNTIME_DIR=" + open.string());
+    withPlantedSocket.push_back("WAYLAND_DISPLAY=wayland-0");
+    Child program(FEECALC_PROGRAM, withPlantedSocket);
+    const Exit exit = program.wait(20s);
+    EXPECT_TRUE(exit.exited) << "ended by signal " << exit.signal;
+    EXPECT_EQ(exit.code, 255);
+    EXPECT_EQ(exit.standardError, "cannot open a display: DISPLAY is not set, and the Wayland socket wayland-0 in " +
+                                      open.string() + " is not used, as others may write to that folder\n");
+    EXPECT_LT(accept4(planted, nullptr, nullptr, SOCK_CLOEXEC), 0) << "the program connected to the planted socket";
+    close(planted);
+    EXPECT_EQ(scratch.leftBehind(), std::vector<std::string>{});
 }
 
 // Whether Qt in process pid holds a connection to its X server, seen without connecting to the

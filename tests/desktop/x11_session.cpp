@@ -93,7 +93,7 @@ std::string readAll(int fd) {
 }
 }  // namespace
 
-VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
+VirtualScreen::VirtualScreen(int width, int height, Reset reset, const std::string& cookieFile) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe for Xvfb");
@@ -106,6 +106,8 @@ VirtualScreen::VirtualScreen(int width, int height, Reset reset) {
                                      "-nolisten", "tcp", "-br"};
     if (reset == Reset::Never)
         command.push_back("-noreset");
+    if (!cookieFile.empty())
+        command.insert(command.end(), {"-auth", cookieFile});
     pid_ = spawn(command, environment, fds[1], devNull);
     close(devNull);
     close(fds[1]);

@@ -22,7 +22,9 @@ public:
     // servers do by default, or never (-noreset).
     enum class Reset { Never, WhenLastClientLeaves };
 
-    VirtualScreen(int width, int height, Reset reset = Reset::Never);
+    // cookieFile, where given, is an X authority file: the server lets in only a client that
+    // presents a cookie from it (-auth).
+    VirtualScreen(int width, int height, Reset reset = Reset::Never, const std::string& cookieFile = "");
     // A server someone else started and stops, such as xvfb-run's, named by its display.
     static VirtualScreen given(std::string display) { return VirtualScreen(std::move(display)); }
     ~VirtualScreen();
