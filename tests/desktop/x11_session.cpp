@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -102,8 +103,11 @@ VirtualScreen::VirtualScreen(int width, int height, Reset reset, const std::stri
     for (char** variable = environ; *variable; ++variable)
         environment.emplace_back(*variable);
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    std::vector<std::string> command{FEECALC_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                     "-nolisten", "tcp", "-br"};
+    std::vector<std::string> command{FEECALC_XVFB, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen};
+    // The arguments every virtual X server of the tests and of scripts/run is given.
+    std::istringstream arguments(FEECALC_XVFB_ARGUMENTS);
+    for (std::string argument; arguments >> argument;)
+        command.push_back(argument);
     if (reset == Reset::Never)
         command.push_back("-noreset");
     if (!cookieFile.empty())
