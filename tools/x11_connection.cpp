@@ -115,10 +115,13 @@ std::optional<xcb_window_t> Connection::waitForWindowOf(int pid, Clock::time_poi
 }
 
 bool Connection::waitForPaint(xcb_window_t window, Clock::time_point deadline) const {
+    // The far corner is read where the screen shows it: a window larger than the screen goes past
+    // its edge.
     const Geometry size = geometry(window);
-    const auto painted = [&] {
-        return pixel(window, 2, 2) != 0 && pixel(window, size.width - 3, size.height - 3) != 0;
-    };
+    const Geometry screen = geometry(root_);
+    const int right = std::min(size.x + size.width, screen.width) - size.x;
+    const int bottom = std::min(size.y + size.height, screen.height) - size.y;
+    const auto painted = [&] { return pixel(window, 2, 2) != 0 && pixel(window, right - 3, bottom - 3) != 0; };
     while (!painted()) {
         if (Clock::now() >= deadline)
             return false;

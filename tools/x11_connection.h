@@ -39,8 +39,9 @@ public:
     // whether that happened before the call or after; nothing if it is not before the deadline.
     std::optional<xcb_window_t> waitForWindowOf(int pid, std::chrono::steady_clock::time_point deadline);
     // Waits until the window has painted, and returns whether it has before the deadline: until
-    // two far corners no longer show the black of a bare screen (an X server started with -br),
-    // which a window that has not painted yet shows. Qt paints a whole window in one go.
+    // two far corners of its part on the screen no longer show the black of a bare screen (an X
+    // server started with -br), which a window that has not painted yet shows. Qt paints a whole
+    // window in one go.
     bool waitForPaint(xcb_window_t window, std::chrono::steady_clock::time_point deadline) const;
     // Returns the window's place on the screen and its size.
     Geometry geometry(xcb_window_t window) const;

@@ -3,6 +3,11 @@
 
 namespace feecalc::ui {
 
+// The outer size the window is centred for, whatever frame the window manager really draws: the
+// client area with a dialog frame.
+inline constexpr int kOuterWidth = 551;
+inline constexpr int kOuterHeight = 537;
+
 // The room, in the window's own pixels, kept for a window manager's frame where the window must fit
 // a work area: more than any frame drawn by the desktops the window is tested on (UKUI's title bar
 // is the tallest, 37 pixels at scale 1), which scale their frames with the desktop.

@@ -1,4 +1,4 @@
-// The calculator window: its 70 controls built from the control table, and the FeeSheet the
+// The calculator window: its controls built from the control table, and the FeeSheet the
 // calculation sees them through.
 #pragma once
 
@@ -18,10 +18,6 @@ class QAbstractButton;
 class QLineEdit;
 
 namespace feecalc::ui {
-
-// The outer size the window is centred for: the client area with a dialog frame.
-inline constexpr int kOuterWidth = 551;
-inline constexpr int kOuterHeight = 537;
 
 // Returns where the window's outer top-left corner goes: centred on the screen for an outer size of
 // 551 x 537, each half truncated toward zero, whatever frame the window manager really draws; then
@@ -43,7 +39,7 @@ public:
     // The window keeps nothing of description.
     explicit MainWindow(const WindowDescription& description = kCalculatorWindow);
 
-    // FeeSheet over the 17 edit boxes and the 8 options, by control name. writeText replaces the
+    // FeeSheet over the edit boxes and the options, by control name. writeText replaces the
     // whole text: no filtering, no length limit, no signal a handler listens to. Texts go in and
     // out as UTF-8; bytes that are not UTF-8 come back as U+FFFD.
     //   writeText("编辑框3", "12 ab") ; readText("编辑框3") -> "12 ab"   shown or hidden

@@ -193,6 +193,24 @@ INSTANTIATE_TEST_SUITE_P(Scale, QtProgramOnASmallScreen,
                              return info.param.qtScale == 2 ? std::string("scale2") : std::string("scale1_5");
                          });
 
+// On a screen smaller than the window at scale 1, the frame's top-left goes to the screen's, so
+// that the title bar, with the close box, stays in reach; the 计算 button is on the screen too.
+TEST(QtProgramOnATinyScreen, KeepsItsTitleBarAnd计算OnTheScreen) {
+    const OpenboxScreen screen("feecalc-scenario", 640, 480);
+    ShownProgram shown = startQtProgram(screen, programUnderTest(FEECALC_PROGRAM));
+    ASSERT_TRUE(shown.process);
+    const Geometry frame = screen.x().geometry(shown.frame);
+    const Geometry client = screen.x().geometry(shown.client);
+    EXPECT_EQ(frame.x, (640 - feecalc::ui::kOuterWidth) / 2);
+    EXPECT_EQ(frame.y, 0) << "the title bar is not at the top of the screen";
+    EXPECT_EQ(client.width, feecalc::ui::kClientWidth) << "drawn smaller than at scale 1";
+    const feecalc::x11::Point button = feecalc::x11::controlCentre("按钮1");
+    EXPECT_LT(client.y + button.y, 480) << "计算 is below the screen's edge";
+    screen.x().requestClose(shown.client);
+    const Exit exit = shown.process->wait(60s);
+    EXPECT_TRUE(exit.exited && exit.code == 0) << "exit code " << exit.code << ", signal " << exit.signal;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowsProgramAtHighDpi,
                          testing::Values(Setting{Build::Windows, 144, 1280, 1024}, Setting{Build::Windows, 192, 1600, 1200}),
                          [](const testing::TestParamInfo<Setting>& info) { return std::to_string(info.param.dpi); });
