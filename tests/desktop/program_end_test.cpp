@@ -72,7 +72,7 @@ TEST(ProgramEnd, EachSignalThatEndsAProcessRemovesThePrivateFolderAndStillEndsIt
     VirtualScreen screen(1024, 768);
     Connection x(screen.display());
     // The signals a clerk's desktop sends, the faults, and some of those a list written by hand once
-    // left out: the end of the process takes them all from the system (process_tests has each one).
+    // left out: the end of the process takes them all from the system (tests/process has each one).
     for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE,
                                    SIGUSR1, SIGUSR2, SIGALRM, SIGTRAP, SIGVTALRM, SIGPROF, SIGPWR, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signalNumber));

@@ -25,7 +25,7 @@
 
 #include "qt/desktop/process_end.h"
 #include "qt/desktop/runtime_folder.h"
-#include "tests/desktop/forked_child.h"
+#include "tests/process/forked_child.h"
 
 // Every allocation of this program fails once a child sets this: how a fatal path behaves when
 // memory has run out.
