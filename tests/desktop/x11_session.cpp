@@ -4,9 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,8 +173,13 @@ bool processEndsBy(pid_t pid, std::chrono::steady_clock::time_point deadline) {
         siginfo_t info{};
         return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
     };
-    // The kernel wakes a poll on the process's descriptor when it ends.
-    const int process = pidfd_open(pid, 0);
+    // The kernel wakes a poll on the process's descriptor when it ends. Asked by its system call:
+    // some releases' <sys/pidfd.h> declares pidfd_open without C linkage for C++.
+#ifdef SYS_pidfd_open
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    const int process = -1;
+#endif
     for (;;) {
         if (ended())
             break;
