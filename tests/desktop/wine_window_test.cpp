@@ -300,13 +300,16 @@ TEST(WineFatalBox, TheBrokenDescriptionShowsTheErrorBoxAndEndsWith255) {
         const auto name = screen.x().property(box->client, "_NET_WM_NAME");
         EXPECT_FALSE(std::string(name.begin(), name.end()).starts_with(feecalc::ui::kWindowTitleWords))
             << "the calculator's window showed";
-        // The error icon is a red disc.
+        // The error icon is a red disc; Wine paints the box's face first and the icon after it.
         const Geometry size = screen.x().geometry(box->client);
-        const auto pixels = screen.x().pixels(box->client, size.width, size.height);
-        const auto red = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
-            return ((p >> 16) & 0xff) > 0xb0 && ((p >> 8) & 0xff) < 0x60 && (p & 0xff) < 0x60;
-        });
-        EXPECT_GT(red, 100) << "no error icon in the box";
+        const auto redPixels = [&] {
+            const auto pixels = screen.x().pixels(box->client, size.width, size.height);
+            return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+                return ((p >> 16) & 0xff) > 0xb0 && ((p >> 8) & 0xff) < 0x60 && (p & 0xff) < 0x60;
+            });
+        };
+        waitUntil([&] { return redPixels() > 100; }, Clock::now() + 20s);
+        EXPECT_GT(redPixels(), 100) << "no error icon in the box";
         dismissal.act(screen.screen().display(), screen.x(), box->client);
         const Exit exit = process->wait(60s);
         EXPECT_FALSE(exit.timedOut) << "the box was not dismissed";
