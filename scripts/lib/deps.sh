@@ -8,14 +8,20 @@ package_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
+# Prints, one a line, those of the packages that are not installed.
+# Usage: missing_packages PACKAGE...
+missing_packages() {
+    local package
+    for package in "$@"; do
+        package_installed "$package" || echo "$package"
+    done
+}
+
 # Installs with apt-get the packages that are missing.
 # Usage: install_missing PACKAGE...
 install_missing() {
-    local missing=()
-    local package
-    for package in "$@"; do
-        package_installed "$package" || missing+=("$package")
-    done
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "installing: ${missing[*]}"
     local sudo=()
@@ -29,11 +35,8 @@ install_missing() {
 # system it runs on, such as a test.
 # Usage: require_installed PACKAGE...
 require_installed() {
-    local missing=()
-    local package
-    for package in "$@"; do
-        package_installed "$package" || missing+=("$package")
-    done
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "missing: apt-get install ${missing[*]} (scripts/test installs them)" >&2
     return 1
