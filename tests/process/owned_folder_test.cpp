@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qt/desktop/owned_folder.h"
+#include "tests/process/test_folder.h"
 
 namespace {
 
@@ -19,14 +20,9 @@ using feecalc::ui::makeOwnedFolder;
 using feecalc::ui::OwnedFolder;
 using feecalc::ui::removeOwnedFolder;
 
-// A folder of the test's own, removed with all it holds.
-struct TestFolder {
-    fs::path root;
-    TestFolder() {
-        std::string pattern = (fs::temp_directory_path() / "feecalc-owned-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-    }
-    ~TestFolder() { fs::remove_all(root); }
+// Each test's own folder: feecalc-owned-XXXXXX.
+struct TestFolder : feecalc::process::TestFolder {
+    TestFolder() : feecalc::process::TestFolder("feecalc-owned") {}
 };
 
 mode_t modeOf(const fs::path& path) {

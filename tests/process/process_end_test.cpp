@@ -26,6 +26,7 @@
 #include "qt/desktop/process_end.h"
 #include "qt/desktop/runtime_folder.h"
 #include "tests/process/forked_child.h"
+#include "tests/process/test_folder.h"
 
 // Every allocation of this program fails once a child sets this: how a fatal path behaves when
 // memory has run out.
@@ -48,20 +49,9 @@ using feecalc::process::Ended;
 using feecalc::process::ForkedChild;
 using feecalc::process::report;
 
-// A temporary folder of the test's own, where each child makes its private folder.
-struct TestFolder {
-    fs::path root;
-    TestFolder() {
-        std::string pattern = (fs::temp_directory_path() / "feecalc-end-XXXXXX").string();
-        root = mkdtemp(pattern.data());
-    }
-    ~TestFolder() { fs::remove_all(root); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(root))
-            found.push_back(entry.path().filename().string());
-        return found;
-    }
+// Each test's own folder, where each child makes its private folder: feecalc-end-XXXXXX.
+struct TestFolder : feecalc::process::TestFolder {
+    TestFolder() : feecalc::process::TestFolder("feecalc-end") {}
 };
 
 // In the child: the private folder, as the program takes it where the session gives none, reported
