@@ -103,10 +103,13 @@ bare_debian_system() {
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
-# Mounts what programs inside ROOT need: proc, sys read-only, dev and its pts, a tmpfs for shm.
+# Mounts what programs inside ROOT need: ROOT itself, so that its / is a mount point as a booted
+# system's is (unshare cannot change the propagation of a root that is none, which
+# in_private_mounts does), proc, sys read-only, dev and its pts, a tmpfs for shm.
 # Usage: mount_debian_system ROOT
 mount_debian_system() {
     local root=$1
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t sysfs -o ro sysfs "$root/sys"
     mount --bind /dev "$root/dev"
@@ -124,8 +127,14 @@ processes_in() {
     return 0
 }
 
-# Ends every process running inside ROOT (a TERM, then a KILL for what still runs 5 s later), unmounts everything under it, deepest first, and removes
-# it; nothing is removed through a mount that could not be undone. Safe to call more than once.
+# The mount points at ROOT and under it.
+mounts_in() {
+    awk -v root="$1" '$2 == root || index($2, root "/") == 1 { print $2 }' /proc/mounts
+}
+
+# Ends every process running inside ROOT (a TERM, then a KILL for what still runs 5 s later),
+# unmounts everything under it and ROOT itself, deepest first, and removes it; nothing is removed
+# through a mount that could not be undone. Safe to call more than once.
 # Usage: remove_debian_system ROOT
 remove_debian_system() {
     local root=$1
@@ -138,8 +147,8 @@ remove_debian_system() {
     local mount
     while IFS= read -r mount; do
         umount "$mount" 2>/dev/null || umount --lazy "$mount"
-    done < <(awk -v root="$root/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
-    if grep -qF " $root/" /proc/mounts; then
+    done < <(mounts_in "$root" | sort -r)
+    if [ -n "$(mounts_in "$root")" ]; then
         echo "something is still mounted in $root; left in place" >&2
         return 1
     fi
