@@ -44,20 +44,24 @@ class Desk:
     """A virtual X server, the accessibility bus of the session, and a scratch home and runtime
     folder for the programs started on it."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self):
         self.processes = []
         self.scratch = tempfile.mkdtemp(prefix="feecalc-atspi-")
+        # The screen and the server's arguments of every test's virtual X server (tests/environment.sh).
+        self.screen = os.environ["FEECALC_XVFB_SCREEN"]
+        self.width = int(self.screen.split("x")[0])
         try:
-            self._set_up(width, height)
+            self._set_up()
         except BaseException:
             self.close()
             raise
 
-    def _set_up(self, width, height):
+    def _set_up(self):
         self.runtime = os.path.join(self.scratch, "run")
         os.mkdir(self.runtime, 0o700)
-        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", f"{width}x{height}x24",
-                           "-nolisten", "tcp", "-noreset"], stdout=subprocess.PIPE)
+        # -noreset: the server outlives the moments between two programs when no client is left.
+        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", self.screen, "-noreset",
+                           *os.environ["FEECALC_XVFB_ARGUMENTS"].split()], stdout=subprocess.PIPE)
         self.display = ":" + xvfb.stdout.readline().decode().strip()
         # The launcher puts the bus's socket in the runtime folder, named after the display: a
         # folder of this desk's own keeps it apart from any other desk's running at the same time.

@@ -39,7 +39,7 @@ def screenshot(on):
     """The screen of the desk's virtual X server, 3 bytes a pixel, and its width."""
     shot = subprocess.run(["import", "-display", on.display, "-window", "root", "-depth", "8", "rgb:-"],
                           capture_output=True, check=True, timeout=30).stdout
-    return shot, 1024
+    return shot, on.width
 
 
 def origin_on_screen(on, bar):
