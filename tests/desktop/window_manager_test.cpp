@@ -19,7 +19,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/desktop/openbox_screen.h"
@@ -49,12 +48,8 @@ public:
 
     // Waits until the client's top-left is at where, or the deadline passes; returns its place.
     Point waitFor(Point where, Clock::time_point deadline) const {
-        Point now = place();
-        while (now != where && Clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-            now = place();
-        }
-        return now;
+        waitUntil([&] { return place() == where; }, deadline);
+        return place();
     }
 
     // Waits until the program has handled the input so far and the window manager what the
@@ -81,6 +76,35 @@ public:
             moveTo(to);
             catchUp();
         }
+        return place();
+    }
+
+    // A drag: the button pressed at press, the mouse moved along path (each point counted from the
+    // press), with a check at each point that the window, which was at start, followed the mouse
+    // (moves) or stayed; with escape, Esc before the release must put it back. Returns where the
+    // window is after the release, or nothing when the program or the window manager stopped
+    // answering.
+    std::optional<Point> drag(Point start, Point press, const std::vector<Point>& path, bool moves, bool escape) const {
+        xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
+        for (const Point& way : path) {
+            if (moves) {
+                EXPECT_EQ(follow(press + way, start + way), start + way) << "the mouse " << way << " from the press";
+                continue;
+            }
+            moveTo(press + way);
+            if (!catchUp())
+                return std::nullopt;
+            EXPECT_EQ(place(), start) << "the mouse " << way << " from the press";
+        }
+        if (escape) {
+            xdotool({"key", "Escape"});
+            if (!catchUp())
+                return std::nullopt;
+            EXPECT_EQ(place(), start) << "Esc did not put the window back";
+        }
+        xdotool({"mouseup", "1"});
+        if (!catchUp())
+            return std::nullopt;
         return place();
     }
 
@@ -131,9 +155,7 @@ protected:
             const auto window = words(x.property(x.root(), "_NET_ACTIVE_WINDOW"));
             return window.size() == 1 && window[0] == client;
         };
-        for (const auto until = Clock::now() + 10s; !active() && Clock::now() < until;)
-            std::this_thread::sleep_for(5ms);
-        ASSERT_TRUE(active()) << "openbox did not give the window the focus";
+        ASSERT_TRUE(waitUntil(active, Clock::now() + 10s)) << "openbox did not give the window the focus";
     }
 
     // The close box, asked once, ends the program with 0 within 20 s; a close that goes unheeded
@@ -200,27 +222,13 @@ TEST_F(WindowManager, ALabelOrBackgroundDragMovesTheFramedWindowAndOtherControls
         SCOPED_TRACE(d.what);
         const Point start = mover.place();
         const Point press = start + (d.control ? controlCentre(d.control) : d.point);
-        mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
-        for (int step = 1; step <= kSteps; ++step) {
-            const Point part{d.travel.x * step / kSteps, d.travel.y * step / kSteps};
-            if (d.moves) {
-                EXPECT_EQ(mover.follow(press + part, start + part), start + part) << "step " << step;
-            } else {
-                mover.moveTo(press + part);
-                ASSERT_TRUE(mover.catchUp());
-                EXPECT_EQ(mover.place(), start) << "step " << step;
-            }
-        }
-        if (d.escape) {
-            mover.xdotool({"key", "Escape"});
-            ASSERT_TRUE(mover.catchUp());
-            EXPECT_EQ(mover.place(), start) << "Esc did not put the window back";
-        }
-        mover.xdotool({"mouseup", "1"});
-        ASSERT_TRUE(mover.catchUp());
+        std::vector<Point> path;
+        for (int step = 1; step <= kSteps; ++step)
+            path.push_back({d.travel.x * step / kSteps, d.travel.y * step / kSteps});
+        const std::optional<Point> end = mover.drag(start, press, path, d.moves, d.escape);
+        ASSERT_TRUE(end);
         ASSERT_TRUE(viewable(x, client)) << "the window is gone";
-        const Point end = d.moves && !d.escape ? start + d.travel : start;
-        EXPECT_EQ(mover.place(), end);
+        EXPECT_EQ(*end, d.moves && !d.escape ? start + d.travel : start);
         // The frame moves with the client, around the same client area.
         const Geometry nowClient = x.geometry(client), nowFrame = x.geometry(frame);
         EXPECT_EQ((Point{nowClient.width, nowClient.height}), (Point{544, 512}));
@@ -274,27 +282,10 @@ TEST_P(ScaledWindowManager, ADragMovesTheWindowByExactlyTheMousesWayInScreenPixe
         const Point inside = d.control ? controlCentre(d.control, scale)
                                        : Point{static_cast<int>(std::lround(d.point.x * scale)),
                                                static_cast<int>(std::lround(d.point.y * scale))};
-        const Point press = start + inside;
-        mover.xdotool({"mousemove", std::to_string(press.x), std::to_string(press.y), "mousedown", "1"});
-        for (const Point& way : d.path) {
-            if (d.moves) {
-                EXPECT_EQ(mover.follow(press + way, start + way), start + way)
-                    << "the mouse " << way << " from the press";
-            } else {
-                mover.moveTo(press + way);
-                ASSERT_TRUE(mover.catchUp());
-                EXPECT_EQ(mover.place(), start) << "the mouse " << way << " from the press";
-            }
-        }
-        if (d.escape) {
-            mover.xdotool({"key", "Escape"});
-            ASSERT_TRUE(mover.catchUp());
-            EXPECT_EQ(mover.place(), start) << "Esc did not put the window back";
-        }
-        mover.xdotool({"mouseup", "1"});
-        ASSERT_TRUE(mover.catchUp());
+        const std::optional<Point> end = mover.drag(start, start + inside, d.path, d.moves, d.escape);
+        ASSERT_TRUE(end);
         ASSERT_TRUE(viewable(x, client)) << "the window is gone";
-        EXPECT_EQ(mover.place(), d.moves && !d.escape ? start + d.path.back() : start);
+        EXPECT_EQ(*end, d.moves && !d.escape ? start + d.path.back() : start);
         const Geometry now = x.geometry(client);
         EXPECT_EQ((Point{now.width, now.height}), (Point{first.width, first.height})) << "the window changed size";
     }
@@ -346,16 +337,20 @@ constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
 
 // The panel's window, once tint2 has mapped it.
 std::optional<xcb_window_t> panelWindow(const Connection& x, Clock::time_point deadline) {
-    for (;;) {
-        for (const std::uint32_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
-            const auto name = x.property(window, "WM_NAME");
-            if (std::string(name.begin(), name.end()) == "tint2" && viewable(x, window))
-                return window;
-        }
-        if (Clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
+    std::optional<xcb_window_t> panel;
+    waitUntil(
+        [&] {
+            for (const std::uint32_t window : words(x.property(x.root(), "_NET_CLIENT_LIST"))) {
+                const auto name = x.property(window, "WM_NAME");
+                if (std::string(name.begin(), name.end()) == "tint2" && viewable(x, window)) {
+                    panel = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        deadline);
+    return panel;
 }
 
 // Where the panel shows task buttons: how many pixels, and the middle of the area they cover.
@@ -406,11 +401,8 @@ Seen seen(const Connection& x, xcb_window_t client, xcb_window_t panel) {
 
 // Waits until the desktop sees the window as wanted, or 10 s pass; returns what it saw last.
 Seen waitToSee(const Connection& x, xcb_window_t client, xcb_window_t panel, const Seen& wanted) {
-    Seen now = seen(x, client, panel);
-    for (const auto deadline = Clock::now() + 10s; now != wanted && Clock::now() < deadline;) {
-        std::this_thread::sleep_for(10ms);
-        now = seen(x, client, panel);
-    }
+    Seen now;
+    waitUntil([&] { return (now = seen(x, client, panel)) == wanted; }, Clock::now() + 10s);
     return now;
 }
 
