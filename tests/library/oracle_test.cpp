@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -234,6 +236,29 @@ Decimal roundedToEven(Decimal d, int count) {
     return d;
 }
 
+struct Reading {
+    const char* end;
+    std::errc error;
+};
+
+// The standard library's correctly rounded reading of a plain decimal, as from_chars gives it. GCC
+// 10's C++ library, which the Debian 11 build compiles against, has no floating-point from_chars;
+// there glibc's strtod, as exact, reads it in the C locale the tests run in, its ERANGE with an
+// infinity or a zero standing for result_out_of_range, which leaves value as it was.
+Reading readDecimal(const std::string& plain, double& value) {
+#if defined(__cpp_lib_to_chars)
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return {end, error};
+#else
+    errno = 0;
+    char* end = nullptr;
+    const double read = std::strtod(plain.c_str(), &end);
+    if (errno == ERANGE && (std::isinf(read) || read == 0.0)) return {end, std::errc::result_out_of_range};
+    value = read;
+    return {end, std::errc{}};
+#endif
+}
+
 // What parseNumber must give for a plain decimal of at most 24 significant digits: from_chars'
 // result, checked to lie exactly between its two midpoints, or the smaller neighbour when the
 // value is exactly a midpoint. Counts the midpoints met in ties.
@@ -244,7 +269,7 @@ double expectedParse(const std::string& text, int& ties) {
 
     std::string plain = text[0] == '+' ? text.substr(1) : text;
     double guess = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), guess);
+    const auto [end, error] = readDecimal(plain, guess);
     EXPECT_EQ(end, plain.data() + plain.size()) << "from_chars stopped early in " << text;
     double magnitude = std::fabs(guess);
     if (error == std::errc::result_out_of_range)
