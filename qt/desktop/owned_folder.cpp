@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,11 @@ bool forEachEntry(int fd, Visit visit) noexcept {
     if (lseek(fd, 0, SEEK_SET) != 0)
         return false;
     alignas(dirent64) char buffer[1024];
-    ssize_t got;
-    while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t at = 0; at < got;) {
+    // The system call itself: the C library's getdents64 came with glibc 2.30, newer than the
+    // systems the Qt 5 bundle reaches.
+    long got;
+    while ((got = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+        for (long at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             at += entry->d_reclen;
             if (!dotOrDotDot(entry->d_name) && !visit(entry->d_name))
