@@ -11,8 +11,9 @@ namespace feecalc::ui {
 // _NET_WM_STATE_SKIP_TASKBAR on it before it is first mapped (Qt keeps the states it finds there
 // when it maps the window), then follows the window manager's WM_STATE; it asks for the keyboard
 // focus once the window is mapped, which some window managers give no window that skips the
-// taskbar, and shows the window again when the window manager that held it ends. Elsewhere it
-// does nothing. Call it once, before the window is first shown.
+// taskbar, and shows the window again, off the taskbar and wholly on the screen, when the window
+// manager that held it ends, whatever it was doing. Elsewhere it does nothing. Call it once,
+// before the window is first shown.
 void keepOffTaskbar(QWidget& window);
 
 }  // namespace feecalc::ui

@@ -1,6 +1,6 @@
 // The real calculator under each window manager Debian ships that a clerk may run it on, and under
 // UKUI's, with the panel that lists its windows, on a virtual X server: the keyboard focus at start, minimising and restoring as a panel or window list
-// does, a window manager that ends while the window is being minimised, clicks and drags on the
+// does, a window manager that ends while the window is being minimised or restored, clicks and drags on the
 // window's background, and maximising the fixed window. What a panel or a
 // window list shows is what EWMH gives it: the windows of _NET_CLIENT_LIST without
 // _NET_WM_STATE_SKIP_TASKBAR; a panel restores one with _NET_ACTIVE_WINDOW, as wmctrl -a does.
@@ -18,6 +18,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 #include "tests/desktop/x11_desk.h"
 #include "tests/desktop/x11_session.h"
@@ -183,22 +185,29 @@ bool onScreen(const Connection& x, xcb_window_t window) {
 struct Seen {
     std::uint32_t wmState = 0;
     bool skipsTaskbar = false;
+    bool hidden = false;  // _NET_WM_STATE_HIDDEN
     bool viewable = false;
     bool onScreen = false;
     // In _NET_CLIENT_LIST and in a frame: the root keeps the list of a window manager that ended
     // until the next one writes its own, and all these window managers frame what they hold.
     bool managed = false;
+    Point place;  // the window's own corner on the root
 
     // On screen, and no panel lists it.
     bool shown() const { return wmState == kNormalState && skipsTaskbar && onScreen && managed; }
+    // On the screen while no window manager runs, with the states a window manager that starts
+    // then takes it with.
+    bool shownUnmanaged() const { return skipsTaskbar && !hidden && onScreen; }
     // Minimised, and every panel lists it.
     bool listed() const { return wmState == kIconicState && !skipsTaskbar && !onScreen && managed; }
 
     friend std::ostream& operator<<(std::ostream& out, const Seen& s) {
         return out << "WM_STATE " << s.wmState << (s.skipsTaskbar ? ", skips the taskbar" : ", on the taskbar")
+                   << (s.hidden ? ", hidden" : "")
                    << (s.viewable ? ", viewable" : ", not viewable")
                    << (s.onScreen ? ", on the screen" : ", not on the screen")
-                   << (s.managed ? ", held by the window manager" : ", not held by the window manager");
+                   << (s.managed ? ", held by the window manager" : ", not held by the window manager") << ", at "
+                   << s.place;
     }
 };
 
@@ -213,9 +222,12 @@ Seen seen(const Connection& x, xcb_window_t client) {
     const auto state = words(x.property(client, "WM_STATE"));
     const auto states = words(x.property(client, "_NET_WM_STATE"));
     const auto clients = words(x.property(x.root(), "_NET_CLIENT_LIST"));
-    const xcb_atom_t skip = x.atom("_NET_WM_STATE_SKIP_TASKBAR");
-    return {state.empty() ? 0 : state[0], std::find(states.begin(), states.end(), skip) != states.end(),
-            viewable(x, client), onScreen(x, client), std::find(clients.begin(), clients.end(), client) != clients.end() && framed(x, client)};
+    const auto has = [&](const char* name) {
+        return std::find(states.begin(), states.end(), x.atom(name)) != states.end();
+    };
+    return {state.empty() ? 0 : state[0], has("_NET_WM_STATE_SKIP_TASKBAR"), has("_NET_WM_STATE_HIDDEN"),
+            viewable(x, client), onScreen(x, client), std::find(clients.begin(), clients.end(), client) != clients.end() && framed(x, client),
+            topLeft(x.geometry(client))};
 }
 
 class Taskbar : public ::testing::TestWithParam<WindowManagerKind> {
@@ -274,6 +286,11 @@ protected:
     // window manager's frame; nothing activates it.
     void start() {
         ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+    }
+
+    // Starts the program under the running window manager, and waits as start() does.
+    void startProgram() {
         program.emplace(programUnderTest(FEECALC_PROGRAM), programUnderTestEnvironment(scratch, screen.display()));
         // Window managers map their frame and the window inside it in either order.
         ASSERT_TRUE(waitUntil(
@@ -408,46 +425,63 @@ TEST_P(Taskbar, MinimisedTheWindowIsListedOnceAndRestoredItLeavesTheList) {
     closeAndExpectZero();
 }
 
-// The window manager ends at each step of a minimise: the window must not be lost. Once a new one
-// runs, the window is shown or listed, and minimises and restores again.
-TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedLosesNoWindow) {
-    ASSERT_NO_FATAL_FAILURE(start());
+// The window manager ends at each step of a minimise, and of a restore: the window must not be
+// lost. Once it has ended, the window is the program's to show, skipping the taskbar and not
+// hidden; once a new one runs, the window is shown and off the taskbar, and minimises and restores
+// again. A program that hears the window manager's restore only after the window manager has
+// ended (paused until then here, as a busy program is) has asked the dead window manager for
+// SKIP_TASKBAR, which no one answers. Each moment has a program of its own: each window manager
+// that starts frames the window where the window is, lower by its title bar than the last frame.
+TEST_P(Taskbar, AWindowManagerThatEndsWhileTheWindowIsMinimisedOrRestoredLosesNoWindow) {
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
     struct Moment {
         const char* what;
+        bool restoring;      // the window is listed first, then restored
+        bool programPaused;  // from the request until the window manager has ended
         std::function<bool()> reached;
     } const moments[] = {
-        {"as the minimise is asked", [] { return true; }},
-        {"once WM_STATE says Iconic", [&] { return seen(x, client).wmState == kIconicState; }},
-        {"once the window manager has given the window back to the root",
+        {"as the minimise is asked", false, false, [] { return true; }},
+        {"once WM_STATE says Iconic", false, false, [&] { return seen(x, client).wmState == kIconicState; }},
+        {"once the window manager has given the window back to the root", false, false,
          [&] { return x.waitForReparent(client, true, Clock::now() + 10s); }},
-        {"once the window is in a frame again",
+        {"once the window is in a frame again", false, false,
          [&] {
              return x.waitForReparent(client, true, Clock::now() + 10s) &&
                     x.waitForReparent(client, false, Clock::now() + 10s);
          }},
-        {"once it is listed again", [&] { return seen(x, client).listed(); }},
+        {"once it is listed again", false, false, [&] { return seen(x, client).listed(); }},
+        {"as the restore is asked", true, false, [] { return true; }},
+        {"once WM_STATE says Normal, before the program hears of it", true, true,
+         [&] { return seen(x, client).wmState == kNormalState; }},
     };
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.what);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        if (moment.restoring) {
+            minimise();
+            ASSERT_TRUE(waitToSee(&Seen::listed)) << seen(x, client);
+        }
         x.dropEvents();
-        minimise();
+        if (moment.programPaused) {
+            ASSERT_EQ(kill(-program->pid(), SIGSTOP), 0);
+        }
+        moment.restoring ? restore() : minimise();
         EXPECT_TRUE(waitUntil(moment.reached, Clock::now() + 10s)) << "not reached; " << seen(x, client);
         ASSERT_NO_FATAL_FAILURE(endWindowManager());
-        ASSERT_NO_FATAL_FAILURE(startWindowManager());
-        ASSERT_TRUE(waitUntil([&] { return seen(x, client).shown() || seen(x, client).listed(); }, Clock::now() + 10s))
-            << "the window is lost: " << seen(x, client);
-        if (seen(x, client).listed()) {
-            restore();
-            ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+        if (moment.programPaused) {
+            ASSERT_EQ(kill(-program->pid(), SIGCONT), 0);
         }
+        ASSERT_TRUE(waitToSee(&Seen::shownUnmanaged)) << "no window manager: " << seen(x, client);
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        ASSERT_TRUE(waitToSee(&Seen::shown)) << "the window is lost or listed: " << seen(x, client);
         withdrawalsSinceLast();
         minimise();
         ASSERT_TRUE(waitToSee(&Seen::listed)) << seen(x, client);
         EXPECT_EQ(withdrawalsSinceLast(), 1);
         restore();
         ASSERT_TRUE(waitToSee(&Seen::shown)) << seen(x, client);
+        closeAndExpectZero();
     }
-    closeAndExpectZero();
 }
 
 // A click on a label or the bare background, held 0, 10 or 20 ms and slipping 0, 2 or 3 px before
