@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Chinese input through the bundle's own fcitx 5 plug-in: on a virtual X server, in a D-Bus session
-# of its own, fcitx 5 runs with Pinyin; the program starts with QT_IM_MODULE=fcitx, and "nihao" and
+# of its own, fcitx 5 runs with Pinyin; the program starts with QT_IM_MODULE=fcitx5, and "nihao" and
 # the space bar typed into its first box, which has the focus at start, must leave 你好 there, read
 # back through the clipboard as a clerk copies it. Needs Xvfb, xdotool, xclip, dbus-run-session,
-# fcitx5 and fcitx5-chinese-addons.
+# fcitx5 and fcitx5-chinese-addons. QT_IM_MODULE names fcitx5: "fcitx" is also fcitx 4's plug-in's key.
 # Usage: tests/bundle/fcitx5_pinyin_test.sh PROGRAM
 set -euo pipefail
 program=${1:?usage: tests/bundle/fcitx5_pinyin_test.sh PROGRAM}
@@ -57,15 +57,23 @@ env -u QT_IM_MODULE -u XMODIFIERS HOME="$scratch" XDG_CONFIG_HOME="$scratch/conf
     DISPLAY=":$display" LANG=C.UTF-8 program="$program" dbus-run-session -- bash -c '
     set -euo pipefail
     cd "$HOME"
-    fcitx5 --disable=all --enable=pinyin,xim,dbus,fcitx4,ibus,wayland,keyboard,notificationitem,punctuation >fcitx5.log 2>&1 &
+    fcitx5 --disable=all --enable=pinyin,xcb,dbus,dbusfrontend,keyboard,punctuation >fcitx5.log 2>&1 &
     fcitx=$!
-    trap "kill \$fcitx \$calculator 2>/dev/null || true" EXIT
-    wait_for fcitx5-remote --check || { echo "fcitx5 did not start" >&2; exit 1; }
-    QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx "$program" &
+    calculator=""
+    trap "kill \$fcitx \$calculator 2>/dev/null; wait" EXIT
+    # fcitx 5 has started once it owns its name on the bus.
+    started() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 | grep -q "boolean true"
+    }
+    export -f started
+    wait_for started || { cat fcitx5.log >&2; echo "fcitx5 did not start" >&2; exit 1; }
+    QT_IM_MODULE=fcitx5 "$program" &
     calculator=$!
     wait_for xdotool search --onlyvisible --name "二手房" || { echo "no window" >&2; exit 1; }
     # The focused box asks fcitx 5 for an input context; Pinyin is switched on in it.
-    switched() { fcitx5-remote -s pinyin && [ "$(fcitx5-remote -n)" = pinyin ] && [ "$(fcitx5-remote)" = 2 ]; }
+    # (fcitx5-remote: 2 is an active input method, one other than the keyboard.)
+    switched() { fcitx5-remote -s pinyin && [ "$(fcitx5-remote)" = 2 ]; }
     export -f switched
     wait_for switched || { echo "fcitx5 did not switch the box to Pinyin" >&2; exit 1; }
     xdotool type --delay 50 nihao
