@@ -4,7 +4,8 @@
 # Finds the tools of the rows of tests/tools.txt labelled LABEL, each as FEECALC_TOOL_<name>, name
 # being the last part of what the row needs (FEECALC_TOOL_dbus_run_session, FEECALC_TOOL_python3);
 # returns in OUT_VAR the packages of those missing, each once. A program is looked for on PATH, an
-# absolute path where it says; <qt-plugins> stands for Qt's plug-in folder.
+# absolute path where it says; <qt-plugins> stands for the plug-in folder of the Qt the window
+# builds with, and the row's package is that Qt's (cmake/qt_choice.cmake).
 # Usage: feecalc_find_test_tools(LABEL OUT_VAR)
 function(feecalc_find_test_tools label out_var)
   file(STRINGS ${PROJECT_SOURCE_DIR}/tests/tools.txt rows REGEX "^[a-z]")
@@ -20,7 +21,10 @@ function(feecalc_find_test_tools label out_var)
     get_filename_component(name "${needs}" NAME)
     string(MAKE_C_IDENTIFIER "FEECALC_TOOL_${name}" variable)
     if(needs MATCHES "^[/<]")
-      string(REPLACE "<qt-plugins>" "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}" pattern "${needs}")
+      string(REPLACE "<qt-plugins>" "${FEECALC_QT_PLUGINS}" pattern "${needs}")
+      if(needs MATCHES "^<qt-plugins>" AND DEFINED FEECALC_QT${FEECALC_QT_MAJOR}_PACKAGE_${package})
+        set(package ${FEECALC_QT${FEECALC_QT_MAJOR}_PACKAGE_${package}})
+      endif()
       get_filename_component(folder "${pattern}" DIRECTORY)
       file(GLOB found LIST_DIRECTORIES true "${pattern}")
       # What the configuration was told to ignore stays unfound, as for programs.
