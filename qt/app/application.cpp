@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 
+#include "qt/qt_compat.h"
 #include "qt/widgets/fonts.h"
 #include "qt/window/accessibility.h"
 
@@ -38,7 +39,7 @@ void clearFatalError() { reported = false; }
 
 QString outOfMemoryMessage() { return QStringLiteral("内存不足，计算器无法继续运行。"); }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(scaleAsQt6Before(argc), argv) {
     reserve.reset(new (std::nothrow) char[kReserveBytes]);
     useDefaultGuiFont();
     installAccessibleFactory();

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
+#include "qt/qt_compat.h"
+
 namespace feecalc::ui {
 
 namespace {
@@ -43,11 +45,10 @@ int pixelOf(std::int32_t fixed) { return static_cast<int>(std::floor(fixed / 655
 }  // namespace
 
 PointerPlaces::PointerPlaces() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     auto* dispatcher = QAbstractEventDispatcher::instance();
-    if (!x11 || !x11->connection() || !dispatcher)
+    if (!connection || !dispatcher)
         return;
-    xcb_connection_t* connection = x11->connection();
     xcb_query_extension_reply_t* xinput = xcb_query_extension_reply(
         connection, xcb_query_extension(connection, sizeof kXInput - 1, kXInput), nullptr);
     if (xinput && xinput->present)
@@ -77,7 +78,7 @@ void PointerPlaces::hear(Kind kind, std::uint32_t time, QPoint place) {
     ++count_;
 }
 
-bool PointerPlaces::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+bool PointerPlaces::nativeEventFilter(const QByteArray& type, void* message, NativeEventResult*) {
     if (type != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "qt/qt_compat.h"
+
 namespace feecalc::ui {
 
 // Qt gives a mouse event's place in window pixels rounded to whole ones: at a fractional scale
@@ -30,7 +32,7 @@ public:
     // Qt made up itself.
     std::optional<QPoint> at(Kind kind, std::uint32_t time) const;
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& type, void* message, NativeEventResult* result) override;
 
 private:
     struct Heard {

@@ -15,6 +15,7 @@
 #include "qt/desktop/taskbar_state.h"
 #include "qt/desktop/window_manager_message.h"
 #include "qt/desktop/window_manager_presence.h"
+#include "qt/qt_compat.h"
 
 namespace feecalc::ui {
 
@@ -89,7 +90,7 @@ public:
         window_.activateWindow();
     }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    bool nativeEventFilter(const QByteArray& type, void* message, NativeEventResult*) override {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);

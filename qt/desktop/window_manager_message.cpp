@@ -7,13 +7,14 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "qt/qt_compat.h"
+
 namespace feecalc::ui {
 
 X11Window x11Window(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return {};
-    xcb_connection_t* connection = x11->connection();
     const auto native = static_cast<xcb_window_t>(window.winId());
     xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, native), nullptr);
     const xcb_window_t root = reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "qt/qt_compat.h"
+
 namespace feecalc::ui {
 
 QStringList familiesOf(Face face) {
@@ -19,7 +21,7 @@ namespace {
 // it goes on to the next one: about 3 M instructions each, a tenth of the start-up for 宋体 and
 // 黑体, for faces it never draws with. Left out here, Qt starts at the face it does draw with.
 QStringList installedOf(const QStringList& families) {
-    const QStringList installed = QFontDatabase::families();
+    const QStringList installed = installedFontFamilies();
     QStringList kept;
     for (const QString& family : families)
         if (installed.contains(family, Qt::CaseInsensitive))
@@ -38,7 +40,7 @@ QFont controlFont(const FontChoice& choice) {
     QFont font;
     font.setFamilies(installedFamiliesOf(choice.face));
     font.setPixelSize(choice.face == Face::Gui ? kGuiFontHeight : choice.height);
-    font.setWeight(static_cast<QFont::Weight>(choice.weight));
+    font.setWeight(fontWeight(choice.weight));
     // Set whatever the face, so that a control's own font never inherits the default GUI font's.
     if (choice.face == Face::Gui) {
         font.setStyleStrategy(QFont::NoAntialias);

@@ -10,7 +10,7 @@
 namespace feecalc::ui {
 
 std::vector<int> bestImages(const QByteArray& iconFile) {
-    auto byteAt = [&iconFile](qsizetype at) { return static_cast<unsigned>(static_cast<unsigned char>(iconFile[at])); };
+    auto byteAt = [&iconFile](qsizetype at) { return static_cast<unsigned>(static_cast<unsigned char>(iconFile.constData()[at])); };
     auto wordAt = [&byteAt](qsizetype at) { return byteAt(at) | byteAt(at + 1) << 8; };
     if (iconFile.size() < 6)
         return {};

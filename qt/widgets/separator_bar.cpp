@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "qt/qt_compat.h"
+
 namespace feecalc::ui {
 
 namespace {
@@ -58,7 +60,7 @@ void SeparatorBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton && !QWidget::mouseGrabber() && parentWidget())
-        startTracking(qRound(event->globalPosition().y()));
+        startTracking(qRound(globalPositionOf(*event).y()));
 }
 
 void SeparatorBar::mouseMoveEvent(QMouseEvent* event) {
@@ -73,7 +75,7 @@ void SeparatorBar::mouseReleaseEvent(QMouseEvent* event) {
 
 int SeparatorBar::ghostTop(const QMouseEvent& event) const {
     const int lowest = std::max(0, parentWidget()->height() - height());
-    return std::clamp(y() + qRound(event.globalPosition().y()) - pressY_, 0, lowest);
+    return std::clamp(y() + qRound(globalPositionOf(event).y()) - pressY_, 0, lowest);
 }
 
 bool SeparatorBar::event(QEvent* event) {

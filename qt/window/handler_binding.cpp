@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "qt/window/main_window.h"
+#include "qt/qt_compat.h"
 
 namespace feecalc::ui {
 
@@ -40,7 +41,7 @@ public:
         const auto found = handlers_.find(watched);
         if (found == handlers_.end())
             return false;
-        const QPoint at = press->position().toPoint();
+        const QPoint at = positionOf(*press).toPoint();
         const EventArgs args{static_cast<std::uint16_t>(at.x()), static_cast<std::uint16_t>(at.y()),
                              keysOf(press->modifiers())};
         for (HandlerFunction function : found->second)

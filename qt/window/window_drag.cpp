@@ -16,6 +16,7 @@
 #include "qt/desktop/pointer_button.h"
 #include "qt/desktop/pointer_places.h"
 #include "qt/desktop/screen_pixel_move.h"
+#include "qt/qt_compat.h"
 #include "qt/window/main_window.h"
 
 namespace feecalc::ui {
@@ -51,16 +52,16 @@ public:
                 return false;
             // A press that a control let through reaches the window too; only the bare background
             // moves it.
-            if (widget == &window_ && window_.childAt(press.position().toPoint()))
+            if (widget == &window_ && window_.childAt(positionOf(press).toPoint()))
                 return false;
             // A move that the platform ended itself, on a release only the compositor saw, is over.
             phase_ = Phase::Pressed;
             pressed_ = widget;
-            pressPoint_ = press.globalPosition().toPoint();
+            pressPoint_ = globalPositionOf(press).toPoint();
             pressOnScreen_ = pointer_.at(PointerPlaces::Kind::Press, static_cast<std::uint32_t>(press.timestamp()));
             // Where the window's inside is, from the press itself as the server reports it; some
             // window managers (IceWM) tell Qt a place a few pixels off.
-            startPlace_ = (press.globalPosition() - press.position()).toPoint() - widget->mapTo(&window_, QPoint());
+            startPlace_ = (globalPositionOf(press) - positionOf(press)).toPoint() - widget->mapTo(&window_, QPoint());
             startSystemMove();
             return true;
         }
@@ -74,7 +75,7 @@ public:
             }
             // A click that slips a pixel or two, from a trackpad's tap or a shaky hand, is still a
             // click, and moves nothing.
-            const QPoint point = move.globalPosition().toPoint();
+            const QPoint point = globalPositionOf(move).toPoint();
             if (phase_ == Phase::Pressed &&
                 (point - pressPoint_).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
                 // Once the window holds the pointer, the release comes to it; before, a busy window
@@ -150,7 +151,7 @@ private:
     // Moves the window by the mouse's whole way from the press.
     void follow(const QMouseEvent& move) {
         if (!screenPixels_) {
-            placeAt(startPlace_ + move.globalPosition().toPoint() - pressPoint_);
+            placeAt(startPlace_ + globalPositionOf(move).toPoint() - pressPoint_);
             return;
         }
         // A motion the server never sent (one Qt made up) leaves the window where the last put it.

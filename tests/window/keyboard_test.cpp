@@ -205,7 +205,7 @@ TEST_F(KeyboardTest, EscClosesTheWindowFromAnyControlButNotWithShiftCtrlOrAlt) {
         {"编辑框9", Qt::AltModifier, false},           {"编辑框9", Qt::MetaModifier, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.focus << " modifiers " << c.modifiers.toInt());
+        SCOPED_TRACE(::testing::Message() << c.focus << " modifiers " << static_cast<int>(c.modifiers));
         MainWindow fresh;
         CloseCounter closes;
         fresh.installEventFilter(&closes);

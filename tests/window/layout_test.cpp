@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "qt/qt_compat.h"
 #include "qt/widgets/fonts.h"
 #include "qt/widgets/separator_bar.h"
 #include "qt/window/main_window.h"
@@ -175,7 +175,7 @@ void expectFont(QWidget* widget, const FontChoice& font) {
     // The face's list, less the families not installed, in its order: 宋体 or 黑体 first wherever
     // the system has it.
     const QStringList wanted = feecalc::ui::familiesOf(expected.hei ? Face::Hei : Face::Song);
-    const QStringList known = QFontDatabase::families();
+    const QStringList known = feecalc::ui::installedFontFamilies();
     QStringList installed;
     for (const QString& family : wanted)
         if (known.contains(family, Qt::CaseInsensitive))
@@ -231,7 +231,7 @@ TEST_F(LayoutTest, EveryControlHasItsKindPlaceTextFontAndColour) {
         expectColour(widget, row.colour);
     }
     EXPECT_FALSE(textOf(window.control("标签24")).isEmpty());
-    EXPECT_EQ(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 70);
+    EXPECT_EQ(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 70);
 }
 
 TEST_F(LayoutTest, ControlsAreStackedInLayoutOrderWithTheFirstOnTop) {

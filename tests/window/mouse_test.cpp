@@ -37,7 +37,9 @@ TEST_F(MouseTest, ALeftDragOnTheBackgroundOrALabelMovesTheWindowAndNothingElseDo
         {"the button", "按钮1", {}, false},
         {"a separator bar", "分隔条2", {}, false},
     };
-    const QPoint shift(37, -21);
+    // Down and across, so that the window never goes above the screen's top, where Qt 5's
+    // offscreen platform would push it back.
+    const QPoint shift(37, 21);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QPoint start = c.control ? at(c.control) : c.point;
@@ -128,7 +130,7 @@ public:
     // Where the ghost is drawn: the one child of the window on screen that is none of its
     // controls, which all carry their names; an empty rectangle when there is none.
     QRect ghostRect() {
-        for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (const QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (child->isVisible() && child->objectName().isEmpty())
                 return child->geometry();
         return {};
