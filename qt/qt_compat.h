@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -81,6 +82,19 @@ inline QFont::Weight fontWeight(int openTypeWeight) {
     return kByHundreds[std::clamp((openTypeWeight + 50) / 100, 1, 9) - 1];
 #else
     return static_cast<QFont::Weight>(openTypeWeight);
+#endif
+}
+
+// Qt 5 makes a widget's accessible object while the widget's base class is still being built (for
+// the state changes QRadioButton's constructor announces, whether or not a screen reader
+// listens), for the base class, and keeps it; a widget with an accessible object of its own calls
+// this at the end of its constructor, so that the next query makes the object for the widget's
+// own class.
+inline void forgetAccessibleOfBaseClass(QObject* object) {
+#if QT_VERSION_MAJOR == 5
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+#else
+    (void)object;
 #endif
 }
 

@@ -144,7 +144,7 @@ private:
         // mouse to the pixel: the window is moved by the screen's pixels, from the press the X
         // server reported.
         screenPixels_.reset();
-        if (window_.devicePixelRatio() != 1 && pressOnScreen_)
+        if (window_.devicePixelRatioF() != 1 && pressOnScreen_)
             screenPixels_ = ScreenPixelMove::start(window_);
     }
 

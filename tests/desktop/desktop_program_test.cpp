@@ -298,14 +298,22 @@ TEST(Desktop, TheInputMethodNamedByQtImModuleIsTheOneLoaded) {
         x.requestClose(*window);
         const Exit exit = program.wait(20s);
         expectEndedWithZero(exit);
-        // Qt tells each library it loads: "/…/platforminputcontexts/lib….so" loaded library
+        // Qt tells each library it loads: Qt 6 as "/…/platforminputcontexts/lib….so" loaded library,
+        // Qt 5 as loaded library "/…/platforminputcontexts/lib….so".
+        const std::string& said = exit.standardError;
         std::vector<std::string> loaded;
-        for (std::size_t at = exit.standardError.find(plugins); at != std::string::npos;
-             at = exit.standardError.find(plugins, at + 1)) {
-            const std::size_t end = exit.standardError.find('"', at);
-            constexpr std::string_view kLoaded = "\" loaded library";
-            if (end != std::string::npos && exit.standardError.compare(end, kLoaded.size(), kLoaded) == 0)
-                loaded.push_back(exit.standardError.substr(at + plugins.size(), end - at - plugins.size()));
+        for (std::size_t at = said.find(plugins); at != std::string::npos; at = said.find(plugins, at + 1)) {
+            const std::size_t end = said.find('"', at);
+            const std::size_t start = said.rfind('"', at);
+            constexpr std::string_view kLoadedAfter = "\" loaded library";
+            constexpr std::string_view kLoadedBefore = "loaded library \"";
+            if (end == std::string::npos)
+                break;
+            const bool after = said.compare(end, kLoadedAfter.size(), kLoadedAfter) == 0;
+            const bool before = start != std::string::npos && start + 1 >= kLoadedBefore.size() &&
+                                said.compare(start + 1 - kLoadedBefore.size(), kLoadedBefore.size(), kLoadedBefore) == 0;
+            if (after || before)
+                loaded.push_back(said.substr(at + plugins.size(), end - at - plugins.size()));
         }
         // The module named comes first; where its daemon does not answer (no IBus here), Qt falls
         // back to its compose module.
