@@ -124,7 +124,7 @@ public:
         WindowTest::SetUp();
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
             << "run with QT_SCALE_FACTOR set, as ctest does: nothing is scaled";
-        dpr = window.devicePixelRatio();
+        dpr = window.devicePixelRatioF();
         ASSERT_EQ(dpr, qgetenv("QT_SCALE_FACTOR").toDouble()) << "the window ignores QT_SCALE_FACTOR";
         for (const ControlRow& row : feecalc::ui::kControlTable)
             if (row.kind == Kind::EditBox)
