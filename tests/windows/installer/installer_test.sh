@@ -25,6 +25,8 @@ if [ $# -ne 8 ]; then
     exit 2
 fi
 source_dir=$1 work=$2 installer=$3 program=$4 probe=$5 version=$6 release_date=$7 strip=$8
+# The virtual X server's screen and arguments, those of every test.
+source "$source_dir/tests/environment.sh"
 readonly kProductName=二手房过户税费计算器
 readonly kInstalledFiles=(feecalc.exe LICENSE.txt Uninstall.exe)
 # Registry keys Wine rewrites on its own whenever a prefix starts on an X display (file|key
@@ -85,7 +87,8 @@ trap cleanup EXIT
 mkfifo "$work/displayfd"
 for display in $(seq 160 199); do
     [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -displayfd 3 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    # shellcheck disable=SC2086  # the arguments, one a word
+    Xvfb ":$display" -screen 0 "$FEECALC_XVFB_SCREEN" $FEECALC_XVFB_ARGUMENTS -displayfd 3 3>"$work/displayfd" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     ready=$(cat "$work/displayfd")
     [ "$ready" = "$display" ] && break
