@@ -9,11 +9,8 @@ cmake=$1
 build=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 
 DESTDIR=$root "$cmake" --install "$build" --prefix /usr >/dev/null
 usr=$root/usr
@@ -76,5 +73,5 @@ for size in "${sizes[@]}"; do
 done
 grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/feecalc.svg" || fail "the scalable icon is not an SVG"
 
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "install into a temporary root: all checks passed"

@@ -11,11 +11,8 @@ dir=$1
 arch=$2
 depended_files=${3:-}
 recommended_files=${4:-}
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 # The package names of a relation field, one a line, versions, architectures and alternatives dropped.
 names() { tr ',|' '\n' <<<"$1" | sed 's/(.*)//; s/:[a-z0-9]*//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u; }
 
@@ -109,7 +106,7 @@ else
     grep -qF " $debug_file" <<<"$(dpkg-deb -c "${dbgsym[0]}")" || fail "the -dbgsym package lacks $debug_file"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) KiB"
 echo "$(basename "${dbgsym[0]}"): $(stat -c %s "${dbgsym[0]}") bytes"
 echo "Depends: $(field Depends)"

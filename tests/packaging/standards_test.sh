@@ -9,11 +9,8 @@
 set -euo pipefail
 dir=$1
 arch=$2
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 
 changes=("$dir"/feecalc_*_"$arch".changes)
 debs=("$dir"/feecalc_*_"$arch".deb)
@@ -91,5 +88,5 @@ done <<<"$answers"
 echo "== blhc --bindnow build.log"
 blhc --bindnow "$dir/build.log" || fail "blhc finds compiles or links without the hardening flags"
 
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "the $arch package meets Debian's standards"

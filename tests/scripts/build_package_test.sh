@@ -10,11 +10,8 @@ set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 
 # The stubs: each logs its call; dpkg-buildpackage writes a package beside the copy it runs in.
 stubs=$work/stubs
@@ -106,5 +103,5 @@ for case in "$arch:feecalc-no-such-package" "$foreign:dpkg knows no $foreign pac
 done
 
 [ ! -s "$calls" ] || fail "the system was changed: $(cat "$calls")"
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "build-package: builds, removes only what it made, refuses the rest, installs nothing when told"

@@ -13,11 +13,8 @@ compiler=$4
 make_program=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 
 hidden="/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin;/usr/libexec;/usr/lib/python3/dist-packages"
 # Configures a fresh tree with OPTIONS; prints its output, and returns cmake's status.
@@ -60,5 +57,5 @@ for asked in "FEECALC_DESKTOP_TESTS xdotool" "FEECALC_PACKAGE_TESTS lintian" "FE
         fail "-D$option=ON: the error does not name $package:"$'\n'"$output"
     fi
 done
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "a plain configuration builds the library's and the window's tests and leaves out the rest"

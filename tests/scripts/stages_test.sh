@@ -6,11 +6,8 @@
 # Usage: stages_test.sh SOURCE_DIR
 set -euo pipefail
 stages=$1/scripts/lib/stages.sh
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../checks.sh"
 
 # Runs the stages given as shell commands in a session of its own, so that a SIGINT to its process
 # group reaches nothing else; prints its output, then its exit code.
@@ -44,5 +41,5 @@ for row in "${cases[@]}"; do
         fail "$name: the output matches \"$unwanted\":"$'\n'"$output"
     fi
 done
-[ "$failures" -eq 0 ] || exit 1
+checks_passed || exit 1
 echo "stages: the table is printed and the exit code kept, on Ctrl+C too"

@@ -39,11 +39,8 @@ readonly kWineOwnKeys=(
 )
 readonly kWaitSeconds=60
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/checks.sh
+source "${BASH_SOURCE[0]%/*}/../../checks.sh"
 die() {
     echo "FAIL: $*" >&2
     exit 1
@@ -299,5 +296,5 @@ done <<<"$left"
 $unexpected"
 
 step "done"
-[ "$failures" -eq 0 ] || { echo "$failures failed" >&2; exit 1; }
+checks_passed || { echo "$failures failed" >&2; exit 1; }
 echo "installer test passed: install, shortcut, entry, program, uninstall, nothing left"
