@@ -49,8 +49,11 @@ function(feecalc_add_resources target name prefix base)
     file(RELATIVE_PATH alias ${base} ${file})
     string(APPEND entries "<file alias=\"${alias}\">${file}</file>")
   endforeach()
+  # Written through a copy that is rewritten only when its text changes, so that rcc does not run
+  # again on every configure (file(CONFIGURE) would do it, but needs CMake 3.19; Debian 11 has 3.18).
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc)
-  file(CONFIGURE OUTPUT ${list_file} CONTENT "<RCC><qresource prefix=\"${prefix}\">${entries}</qresource></RCC>\n")
+  file(WRITE ${list_file}.new "<RCC><qresource prefix=\"${prefix}\">${entries}</qresource></RCC>\n")
+  configure_file(${list_file}.new ${list_file} COPYONLY)
   qt5_add_resources(sources ${list_file} OPTIONS --no-compress)
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PRIVATE Qt5::Core)
