@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Chinese input through the bundle's own fcitx 5 plug-in: on a virtual X server, in a D-Bus session
-# of its own, fcitx 5 runs with Pinyin; the program starts with QT_IM_MODULE=fcitx5, and "nihao" and
-# the space bar typed into its first box, which has the focus at start, must leave 你好 there, read
-# back through the clipboard as a clerk copies it. Needs Xvfb, xdotool, xclip, dbus-run-session,
-# fcitx5 and fcitx5-chinese-addons. QT_IM_MODULE names fcitx5: "fcitx" is also fcitx 4's plug-in's key.
+# of its own, fcitx 5 runs with Pinyin, and the program starts with QT_IM_MODULE=fcitx5 (fcitx 4's
+# plug-in also answers to "fcitx"). The first box, which has the focus at start, is a number box: it
+# keeps the digits a clerk types through Pinyin and leaves out the Chinese Pinyin commits. Typed
+# into it, "32", then "nihao" with 1 choosing Pinyin's first word (你好), then "0000" leave 320000,
+# read back through the clipboard as a clerk copies it; had the keys missed fcitx 5, the 1 would
+# be a digit of the box (3210000). Needs Xvfb, xdotool, xclip, dbus-run-session, fcitx5 and
+# fcitx5-chinese-addons.
 # Usage: tests/bundle/fcitx5_pinyin_test.sh PROGRAM
 set -euo pipefail
 program=${1:?usage: tests/bundle/fcitx5_pinyin_test.sh PROGRAM}
@@ -76,16 +79,15 @@ env -u QT_IM_MODULE -u XMODIFIERS HOME="$scratch" XDG_CONFIG_HOME="$scratch/conf
     switched() { fcitx5-remote -s pinyin && [ "$(fcitx5-remote)" = 2 ]; }
     export -f switched
     wait_for switched || { echo "fcitx5 did not switch the box to Pinyin" >&2; exit 1; }
-    xdotool type --delay 50 nihao
-    xdotool key space
+    xdotool type --delay 50 32nihao10000
     copied() {
         xdotool key ctrl+a ctrl+c
-        [ "$(xclip -o -selection clipboard 2>/dev/null)" = 你好 ]
+        [ "$(xclip -o -selection clipboard 2>/dev/null)" = 320000 ]
     }
     export -f copied
     if ! wait_for copied; then
-        echo "the box holds \"$(xclip -o -selection clipboard 2>/dev/null || true)\", not 你好" >&2
+        echo "the box holds \"$(xclip -o -selection clipboard 2>/dev/null || true)\", not 320000" >&2
         exit 1
     fi
-    echo "fcitx5 Pinyin: nihao and the space bar put 你好 into the box"
+    echo "fcitx5 Pinyin: 32, nihao chosen with 1 (你好, left out of the number box) and 0000 leave 320000"
 '

@@ -59,7 +59,9 @@ named=$(grep -F "$BUNDLE_ID" "$after" || true)
 # What appeared meanwhile must belong to a package still installed (the dependencies apt brought).
 owned=$(mktemp)
 cat /var/lib/dpkg/info/*.list | sort -u >"$owned"
-unowned=$(comm -13 "$before" "$after" | comm -23 - "$owned")
+# fontconfig 2.13 writes a .uuid into each font folder it reads as root: the system's library, for
+# any program that draws text, not a file of the package.
+unowned=$(comm -13 "$before" "$after" | comm -23 - "$owned" | grep -v '^/usr/share/fonts/.*/\.uuid$' || true)
 rm -f "$owned"
 [ -z "$unowned" ] || fail "left, owned by no package: $unowned"
 [ "$failed" -eq 0 ] || exit 1
